@@ -1,0 +1,101 @@
+#include "application.h"
+
+#include <QFile>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <exception>
+
+TApplication *Application = nullptr;
+
+namespace {
+
+// The program takes no arguments, so Qt sees none either.
+int fixedArgc = 1;
+char programName[] = "textbook";
+char *fixedArgv[] = {programName, nullptr};
+
+} // namespace
+
+TApplication::TApplication()
+    : QApplication(fixedArgc, fixedArgv)
+{
+    Application = this;
+    setQuitOnLastWindowClosed(false); // the main window's Close ends the program
+    // fontconfig gives DejaVu Sans for the definitions' sans face, which is
+    // wider than the face they were designed with; its condensed cut has the
+    // same height and keeps the captions inside their buttons.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    if (QFile::exists(QStringLiteral(":/MAINICON")))
+        setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+}
+
+TApplication::~TApplication()
+{
+    // The secondary windows first: they are the main window's children.
+    for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
+        delete *it;
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+}
+
+void TApplication::registerForm(TForm *form)
+{
+    m_forms.push_back(form);
+    if (!m_mainForm) {
+        m_mainForm = form;
+        form->winId();
+        // Asked now, the window manager answers while the other windows are built.
+        platform::native::requestFrameExtents(form);
+    }
+}
+
+double TApplication::pixelsPerInch()
+{
+    return QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+}
+
+int TApplication::Run()
+{
+    if (!m_mainForm)
+        return 0;
+    m_mainForm->ShowAtStart();
+    return exec();
+}
+
+void TApplication::Terminate()
+{
+    quit();
+}
+
+void TApplication::ShowException(const QString &message)
+{
+    if (m_reporter) {
+        m_reporter(message);
+        return;
+    }
+    QMessageBox::critical(activeWindow(), applicationName(), message);
+}
+
+void TApplication::setErrorReporter(std::function<void(const QString &)> reporter)
+{
+    m_reporter = std::move(reporter);
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        ShowException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        ShowException(QStringLiteral("Unknown error"));
+    }
+    return false;
+}

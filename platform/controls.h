@@ -1,0 +1,182 @@
+#pragma once
+
+#include "font.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QWidget>
+
+// The controls a window definition may name. Each one publishes the
+// definition's properties (Left, Caption, Font, OnClick, ...) to the loader
+// through Qt's meta-object system; the logic they share lives in TControl.
+
+// Applies a definition font (face, height, style and colour) to a widget.
+void applyTFont(QWidget *widget, const TFont &font);
+
+// Designed geometry and an own font, shared by every visual control.
+// A template over the Qt widget it extends; the subclasses declare the
+// properties, since moc does not read templates.
+template <class Base>
+class TControl : public Base
+{
+public:
+    using Base::Base;
+
+    void setLeft(int v) { Base::move(v, Base::y()); }
+    void setTop(int v) { Base::move(Base::x(), v); }
+    void setWidth(int v)
+    {
+        m_designWidth = v;
+        Base::resize(v, Base::height());
+        contentChanged();
+    }
+    void setHeight(int v)
+    {
+        Base::resize(Base::width(), v);
+        contentChanged();
+    }
+
+    TFont tfont() const { return m_font; }
+    void setTFont(const TFont &font)
+    {
+        m_font = font;
+        applyTFont(this, font);
+        contentChanged();
+    }
+
+protected:
+    // Called when something the control's own size may follow has changed.
+    virtual void contentChanged() {}
+
+    TFont m_font;
+    // The width the definition gives; a wrapping label keeps it whatever its text.
+    int m_designWidth = 0;
+};
+
+// A push button. Space presses it (Qt's way) and so does Enter, as the
+// textbook's keyboard rules ask.
+class TButton : public TControl<QPushButton>
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ x WRITE setLeft)
+    Q_PROPERTY(int Top READ y WRITE setTop)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+    Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(int TabOrder MEMBER m_tabOrder)
+public:
+    explicit TButton(QWidget *parent = nullptr);
+
+signals:
+    void OnClick();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int m_tabOrder = -1;
+};
+
+// A text label. With WordWrap on it wraps inside its width and its height
+// follows the wrapped text, so it grows downward and is never cut.
+class TLabel : public TControl<QLabel>
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ x WRITE setLeft)
+    Q_PROPERTY(int Top READ y WRITE setTop)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+    Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
+    Q_PROPERTY(QString Caption READ text WRITE setCaption)
+    Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWrap)
+    Q_PROPERTY(QColor Color READ color WRITE setColor)
+public:
+    explicit TLabel(QWidget *parent = nullptr);
+
+    void setCaption(const QString &text);
+    void setWrap(bool on);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+
+protected:
+    void contentChanged() override;
+
+private:
+    QColor m_color;
+};
+
+// A picture box: draws its picture at natural size from its top-left corner.
+class TImage : public TControl<QWidget>
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ x WRITE setLeft)
+    Q_PROPERTY(int Top READ y WRITE setTop)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+    Q_PROPERTY(QImage Picture READ picture WRITE setPicture)
+public:
+    explicit TImage(QWidget *parent = nullptr);
+
+    QImage picture() const { return m_picture; }
+    void setPicture(const QImage &picture);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_picture;
+};
+
+class TMenuItem;
+
+// Anything that menu items can be added to.
+class TMenuContainer
+{
+public:
+    virtual ~TMenuContainer() = default;
+    virtual void addItem(TMenuItem *item) = 0;
+};
+
+// A menu command, a submenu (once it has items of its own) or, with the
+// caption "-", a separator line.
+class TMenuItem : public QAction, public TMenuContainer
+{
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ text WRITE setCaption)
+public:
+    explicit TMenuItem(QObject *parent = nullptr);
+    ~TMenuItem() override;
+
+    void setCaption(const QString &caption);
+    void addItem(TMenuItem *item) override;
+    QMenu *submenu() const { return m_submenu; }
+
+signals:
+    void OnClick();
+
+private:
+    QMenu *m_submenu = nullptr;
+};
+
+// A window's menu bar.
+class TMainMenu : public QMenuBar, public TMenuContainer
+{
+    Q_OBJECT
+public:
+    explicit TMainMenu(QWidget *parent = nullptr);
+    void addItem(TMenuItem *item) override;
+};
+
+// A window's context menu.
+class TPopupMenu : public QMenu, public TMenuContainer
+{
+    Q_OBJECT
+public:
+    explicit TPopupMenu(QWidget *parent = nullptr);
+    void addItem(TMenuItem *item) override;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+class TForm;
+
+// Builds a window from its definition: JSON carried inside the program under
+// the window class's name in capitals. The loader knows the control classes
+// by name and sets every key through the properties the classes publish, so
+// a new property is one line in a control class. Keys starting with "On"
+// name a handler slot of the form. Content ("content/...") is read from the
+// program's resources: text as a list of lines, pictures as baseline JPEG.
+// Anything it cannot honour throws DefinitionError naming the definition,
+// the control and the key.
+namespace platform {
+
+class DefinitionError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The resource name a form class's definition is stored under ("TFORM1").
+QString definitionNameOf(const char *className);
+
+// Reads the definition from the resources and builds the form.
+void loadForm(TForm *form, const QString &definitionName, double pixelsPerInch);
+
+// Builds the form from definition data.
+void buildForm(TForm *form, const QByteArray &json, const QString &definitionName,
+               double pixelsPerInch);
+
+// Reads a content file ("content/...") from the resources as UTF-8 lines.
+QStringList readContentLines(const QString &path);
+
+} // namespace platform

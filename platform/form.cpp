@@ -1,0 +1,249 @@
+#include "form.h"
+
+#include "geometry.h"
+#include "native.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QMetaProperty>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// How long the first Show waits for the window manager to tell the frame.
+constexpr int frameAnswerTimeoutMs = 200;
+
+// Controls are the widgets that carry designed geometry.
+bool isControl(const QWidget *w)
+{
+    return w->metaObject()->indexOfProperty("Left") >= 0;
+}
+
+QList<QWidget *> controlsOf(const QWidget *parent)
+{
+    QList<QWidget *> result;
+    for (QObject *child : parent->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && isControl(w))
+            result.append(w);
+    return result;
+}
+
+} // namespace
+
+TForm::TForm(QWidget *owner)
+    : QWidget(owner, owner ? Qt::Dialog : Qt::Window)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_client = new QWidget(this);
+    m_layout->addWidget(m_client);
+}
+
+void TForm::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void TForm::setColor(const QColor &color)
+{
+    m_color = color;
+    QPalette p = m_client->palette();
+    p.setColor(QPalette::Window, color);
+    m_client->setPalette(p);
+    m_client->setAutoFillBackground(true);
+}
+
+void TForm::setMenu(TMainMenu *menu)
+{
+    m_menu = menu;
+    m_layout->setMenuBar(menu);
+}
+
+bool TForm::isMainForm() const
+{
+    return parentWidget() == nullptr;
+}
+
+void TForm::finishBuild(double pixelsPerInch)
+{
+    if (m_borderStyle == bsDialog)
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                       | Qt::WindowCloseButtonHint);
+    applyDensity(pixelsPerInch);
+    applyTabOrder();
+
+    if (m_autoScroll) {
+        m_scroll = new QScrollArea(this);
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setFocusPolicy(Qt::NoFocus);
+        m_scroll->setWidgetResizable(true);
+        m_layout->removeWidget(m_client);
+        m_client->setMinimumSize(controlsExtent());
+        m_scroll->setWidget(m_client);
+        m_layout->addWidget(m_scroll);
+    }
+
+    if (m_outer.isValid()) {
+        // Given by its outer size; the frame is subtracted at the first Show,
+        // when the window manager has told it.
+        resize(m_outer);
+    } else if (m_borderStyle == bsDialog) {
+        setFixedSize(m_clientSize);
+    } else {
+        resize(m_clientSize);
+    }
+}
+
+void TForm::applyDensity(double pixelsPerInch)
+{
+    m_font.height = platform::fontHeightForDensity(m_font.height, pixelsPerInch);
+    m_measuredTextHeight = QFontMetrics(m_font.toQFont()).height();
+    const int measured = m_measuredTextHeight;
+    if (measured != platform::designTextHeight) {
+        const auto scale = [measured](int v) { return platform::scaleByTextHeight(v, measured); };
+        for (QWidget *w : m_client->findChildren<QWidget *>()) {
+            if (!isControl(w))
+                continue;
+            // Through the properties, so that a control that follows its
+            // designed size (a wrapping label) follows the scaled one.
+            for (const char *name : {"Left", "Top", "Width", "Height"})
+                w->setProperty(name, scale(w->property(name).toInt()));
+            if (w->testAttribute(Qt::WA_SetFont)) {
+                const QMetaProperty font = w->metaObject()->property(w->metaObject()->indexOfProperty("Font"));
+                if (font.isValid()) {
+                    auto f = font.read(w).value<TFont>();
+                    f.height = scale(f.height);
+                    font.write(w, QVariant::fromValue(f));
+                }
+            }
+        }
+        if (m_clientSize.isValid())
+            m_clientSize = QSize(scale(m_clientSize.width()), scale(m_clientSize.height()));
+    }
+    applyTFont(m_client, m_font);
+}
+
+void TForm::applyTabOrder()
+{
+    // Depth first, each container's controls by their TabOrder; the chain
+    // starts with the first one, which takes the focus on activation.
+    QList<QWidget *> chain;
+    const std::function<void(QWidget *)> collect = [&](QWidget *parent) {
+        QList<QWidget *> stops;
+        for (QWidget *w : controlsOf(parent))
+            if (w->property("TabOrder").toInt() >= 0 && w->property("TabOrder").isValid())
+                stops.append(w);
+        std::stable_sort(stops.begin(), stops.end(), [](QWidget *a, QWidget *b) {
+            return a->property("TabOrder").toInt() < b->property("TabOrder").toInt();
+        });
+        for (QWidget *w : stops) {
+            chain.append(w);
+            collect(w);
+        }
+    };
+    collect(m_client);
+    for (int i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QSize TForm::controlsExtent() const
+{
+    QSize extent(0, 0);
+    for (QWidget *w : controlsOf(m_client))
+        extent = extent.expandedTo(QSize(w->geometry().right() + 1, w->geometry().bottom() + 1));
+    return extent;
+}
+
+void TForm::placeForFirstShow()
+{
+    std::optional<QMargins> frame = platform::native::frameExtents(this, 0);
+    if (!frame) {
+        platform::native::requestFrameExtents(this);
+        frame = platform::native::frameExtents(this, frameAnswerTimeoutMs);
+    }
+    const QMargins margins = frame.value_or(QMargins());
+    const QSize frameSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+
+    QSize clientSize = size();
+    if (m_outer.isValid())
+        clientSize = m_outer - frameSize;
+    const QSize outer = clientSize + frameSize;
+
+    QList<QRect> monitors;
+    for (QScreen *screen : QGuiApplication::screens())
+        monitors.append(screen->geometry());
+    std::optional<QRect> active;
+    if (QWidget *w = QApplication::activeWindow(); w && w != this)
+        active = w->frameGeometry();
+    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    const QPoint framePosition = platform::firstShowPosition(outer, primary, monitors, active);
+
+    // Qt places a window by its client area; the frame's corner lands on the
+    // position once the frame the window manager announced is added.
+    setGeometry(QRect(framePosition + QPoint(margins.left(), margins.top()), clientSize));
+}
+
+void TForm::Show()
+{
+    showWindow(true);
+}
+
+void TForm::ShowAtStart()
+{
+    showWindow(false);
+}
+
+void TForm::showWindow(bool activate)
+{
+    if (!m_shown)
+        placeForFirstShow();
+    show();
+    if (activate) {
+        raise();
+        activateWindow();
+    }
+    if (windowTitle().isEmpty())
+        platform::native::clearTitle(this);
+    m_shown = true;
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    event->accept(); // hides the window; nothing in it is lost
+    if (isMainForm())
+        QCoreApplication::quit();
+}
+
+void TForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_popup) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    m_popup->popup(event->globalPos());
+    event->accept();
+}
+
+void TForm::keyPressEvent(QKeyEvent *event)
+{
+    // F10 is the desktop's key for the menu bar.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && m_menu
+        && !m_menu->actions().isEmpty()) {
+        m_menu->setFocus(Qt::MenuBarFocusReason);
+        m_menu->setActiveAction(m_menu->actions().constFirst());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,63 @@
+#include "geometry.h"
+
+#include <cmath>
+
+namespace platform {
+
+QRect monitorOf(QRect rect, const QList<QRect> &monitors)
+{
+    QRect best;
+    qint64 bestArea = -1;
+    for (const QRect &m : monitors) {
+        const QRect overlap = m.intersected(rect);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        if (area > bestArea) {
+            best = m;
+            bestArea = area;
+        }
+    }
+    if (bestArea > 0 || monitors.isEmpty())
+        return best;
+    // No overlap at all: the monitor whose centre is nearest.
+    qint64 bestDistance = -1;
+    for (const QRect &m : monitors) {
+        const QPoint d = m.center() - rect.center();
+        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = m;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+QPoint firstShowPosition(QSize outer, QRect primary, const QList<QRect> &monitors,
+                         std::optional<QRect> activeWindow)
+{
+    const int left = std::max(0, (primary.width() - outer.width()) / 2);
+    const int top = std::max(0, (primary.height() - outer.height()) / 2);
+    const QPoint onPrimary = primary.topLeft() + QPoint(left, top);
+    if (!activeWindow || monitors.size() < 2)
+        return onPrimary;
+
+    const QRect activeMonitor = monitorOf(*activeWindow, monitors);
+    const QRect placedMonitor = monitorOf(QRect(onPrimary, outer), monitors);
+    if (activeMonitor == placedMonitor)
+        return onPrimary;
+    return activeMonitor.topLeft()
+        + QPoint((activeMonitor.width() - outer.width()) / 2,
+                 (activeMonitor.height() - outer.height()) / 2);
+}
+
+int fontHeightForDensity(int designedHeight, double pixelsPerInch)
+{
+    return int(std::lround(designedHeight * pixelsPerInch / 96.0));
+}
+
+int scaleByTextHeight(int designed, int measuredTextHeight)
+{
+    // Integer halves are exact in double, so rounding is as the rule says.
+    return int(std::lround(double(designed) * measuredTextHeight / designTextHeight));
+}
+
+} // namespace platform

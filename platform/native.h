@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMargins>
+
+#include <optional>
+
+class QWidget;
+
+// What Qt does not give about the native top-level window. Only the X11
+// window system is spoken to here; elsewhere each call is a no-op and the
+// frame is unknown.
+namespace platform::native {
+
+// Asks the window manager, before the window is mapped, which frame it is
+// going to put around it (_NET_REQUEST_FRAME_EXTENTS). Creates the native
+// window if it does not exist yet.
+void requestFrameExtents(QWidget *window);
+
+// The frame the window manager has reported for the window, waiting up to
+// timeoutMs for an answer to an earlier request. Empty when unknown.
+std::optional<QMargins> frameExtents(QWidget *window, int timeoutMs);
+
+// Writes an empty title straight into the window's properties: Qt fills an
+// empty title with the application's name, and a window meant to have no
+// title must show none.
+void clearTitle(QWidget *window);
+
+} // namespace platform::native
