@@ -1,0 +1,3 @@
+#include "about.h"
+
+Tabout_pr *about_pr = nullptr;

@@ -1,0 +1,3 @@
+#include "avtr.h"
+
+Tavtor *avtor = nullptr;

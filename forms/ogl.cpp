@@ -1,0 +1,3 @@
+#include "ogl.h"
+
+Tteor *teor = nullptr;

@@ -1,0 +1,3 @@
+#include "txt1.h"
+
+Tvstpl *vstpl = nullptr;

@@ -1,0 +1,3 @@
+#include "txt2.h"
+
+Tgl1 *gl1 = nullptr;

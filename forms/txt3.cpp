@@ -1,0 +1,3 @@
+#include "txt3.h"
+
+Tgl2 *gl2 = nullptr;

@@ -1,0 +1,3 @@
+#include "txt5.h"
+
+Tgl4 *gl4 = nullptr;

@@ -1,0 +1,3 @@
+#include "txt6.h"
+
+Tgl5 *gl5 = nullptr;

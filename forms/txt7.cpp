@@ -1,0 +1,3 @@
+#include "txt7.h"
+
+Tgl6 *gl6 = nullptr;
