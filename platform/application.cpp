@@ -71,7 +71,7 @@ int TApplication::Run()
 
 void TApplication::Terminate()
 {
-    quit();
+    exit(0);
 }
 
 void TApplication::ShowException(const QString &message)

@@ -223,7 +223,7 @@ void TForm::closeEvent(QCloseEvent *event)
 {
     event->accept(); // hides the window; nothing in it is lost
     if (isMainForm())
-        QCoreApplication::quit();
+        QCoreApplication::exit(0); // after the current event
 }
 
 void TForm::contextMenuEvent(QContextMenuEvent *event)

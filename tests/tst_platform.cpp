@@ -1,0 +1,490 @@
+// The platform layer on its own: placement and density arithmetic, the JPEG
+// picture, the definition loader and the application object.
+
+#include "application.h"
+#include "controls.h"
+#include "definition.h"
+#include "form.h"
+#include "geometry.h"
+#include "jpeg.h"
+#include "testmain.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <stdexcept>
+
+// A form class for the loader: a handler to bind and one that fails.
+class TTestForm : public TForm
+{
+    Q_OBJECT
+public:
+    using TForm::TForm;
+    int clicks = 0;
+public slots:
+    void ButtonClick() { ++clicks; }
+    void FailingClick() { throw std::runtime_error("the handler failed"); }
+};
+
+// Definitions kept in the test's resources for CreateForm.
+class TBrokenForm : public TForm
+{
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+
+class TUndefinedForm : public TForm
+{
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return f.readAll();
+}
+
+const QString coverPath = QStringLiteral(TEXTBOOK_SOURCE_DIR "/content/cover.jpg");
+
+// A small valid definition; cases patch it to break one thing at a time.
+QJsonObject validDefinition()
+{
+    return QJsonDocument::fromJson(R"({
+      "name": "TestForm", "class": "TTestForm", "Caption": "проба",
+      "BorderStyle": "bsDialog", "ClientWidth": 300, "ClientHeight": 200, "Color": "clPurple",
+      "Font": { "Name": "MS Sans Serif", "Height": -11, "Color": "clWindowText" },
+      "Menu": "Menu1", "PopupMenu": "Popup1",
+      "controls": [
+        { "name": "Image1", "class": "TImage", "Left": 10, "Top": 20, "Width": 300, "Height": 450,
+          "Picture": "content/cover.jpg" },
+        { "name": "Button1", "class": "TButton", "Left": 8, "Top": 16, "Width": 121, "Height": 33,
+          "Caption": "теория", "TabOrder": 0, "OnClick": "ButtonClick",
+          "Font": { "Name": "MS Sans Serif", "Height": -16, "Style": ["bold"], "Color": "clWindowText" } },
+        { "name": "Label1", "class": "TLabel", "Left": 16, "Top": 8, "Width": 100, "Height": 20,
+          "Caption": "слово слово слово слово слово слово", "WordWrap": true, "Color": "clWhite",
+          "Font": { "Name": "Times New Roman", "Height": -24, "Color": "clPurple", "Charset": "RUSSIAN_CHARSET" } },
+        { "name": "Menu1", "class": "TMainMenu", "items": [
+          { "name": "N1", "class": "TMenuItem", "Caption": "меню", "items": [
+            { "name": "N2", "class": "TMenuItem", "Caption": "команда", "OnClick": "ButtonClick" },
+            { "name": "N3", "class": "TMenuItem", "Caption": "-" } ] } ] },
+        { "name": "Popup1", "class": "TPopupMenu", "items": [
+          { "name": "N4", "class": "TMenuItem", "Caption": "другая", "OnClick": "ButtonClick" } ] }
+      ] })").object();
+}
+
+// Replaces (or with an undefined value removes) one key of control `index`
+// (-1 for the form itself).
+QByteArray patched(int index, const QString &key, const QJsonValue &value)
+{
+    QJsonObject def = validDefinition();
+    if (index < 0) {
+        if (value.isUndefined())
+            def.remove(key);
+        else
+            def.insert(key, value);
+    } else {
+        QJsonArray controls = def.value("controls").toArray();
+        QJsonObject c = controls.at(index).toObject();
+        if (value.isUndefined())
+            c.remove(key);
+        else
+            c.insert(key, value);
+        controls.replace(index, c);
+        def.insert("controls", controls);
+    }
+    return QJsonDocument(def).toJson();
+}
+
+} // namespace
+
+class TestPlatform : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstShowPosition_data();
+    void firstShowPosition();
+    void densityArithmetic_data();
+    void densityArithmetic();
+
+    void jpegDecodesPicture();
+    void jpegRejectsBadData_data();
+    void jpegRejectsBadData();
+
+    void loaderBuildsDefinition();
+    void loaderReadsLinesAsStored();
+    void loaderRejectsBadDefinition_data();
+    void loaderRejectsBadDefinition();
+    void densityScalesControls_data();
+    void densityScalesControls();
+
+    void createFormEmptiesReferenceOnFailure_data();
+    void createFormEmptiesReferenceOnFailure();
+    void errorInHandlerShowsBoxAndGoesOn();
+    void closeHidesSecondaryAndKeepsIt();
+};
+
+void TestPlatform::firstShowPosition_data()
+{
+    QTest::addColumn<QSize>("outer");
+    QTest::addColumn<QList<QRect>>("monitors"); // the first is primary
+    QTest::addColumn<QRect>("active");          // empty: no active window
+    QTest::addColumn<QPoint>("expected");
+
+    const QRect big(0, 0, 1280, 1024);
+    const QRect right(1280, 0, 1920, 1080);
+    QTest::newRow("centred on the primary screen")
+        << QSize(537, 634) << QList<QRect>{big} << QRect() << QPoint(371, 195);
+    QTest::newRow("odd remainders round down") << QSize(538, 635) << QList<QRect>{big} << QRect()
+                                               << QPoint(371, 194);
+    QTest::newRow("taller than the screen: top raised to 0")
+        << QSize(537, 634) << QList<QRect>{QRect(0, 0, 640, 480)} << QRect() << QPoint(51, 0);
+    QTest::newRow("larger than the screen: at 0, 0")
+        << QSize(537, 634) << QList<QRect>{QRect(0, 0, 500, 400)} << QRect() << QPoint(0, 0);
+    QTest::newRow("active window on the same monitor")
+        << QSize(537, 634) << QList<QRect>{big, right} << QRect(100, 100, 300, 300) << QPoint(371, 195);
+    QTest::newRow("active window on another monitor")
+        << QSize(537, 634) << QList<QRect>{big, right} << QRect(1400, 100, 300, 300)
+        << QPoint(1280 + 691, 223);
+    QTest::newRow("active window mostly on another monitor")
+        << QSize(537, 634) << QList<QRect>{big, right} << QRect(1200, 100, 300, 300)
+        << QPoint(1280 + 691, 223);
+    QTest::newRow("another monitor too small: no raising to its corner")
+        << QSize(537, 634) << QList<QRect>{big, QRect(1280, 0, 400, 300)} << QRect(1300, 10, 50, 50)
+        << QPoint(1280 - 68, -167);
+}
+
+void TestPlatform::firstShowPosition()
+{
+    QFETCH(QSize, outer);
+    QFETCH(QList<QRect>, monitors);
+    QFETCH(QRect, active);
+    QFETCH(QPoint, expected);
+    const std::optional<QRect> activeWindow = active.isNull() ? std::nullopt : std::optional(active);
+    QCOMPARE(platform::firstShowPosition(outer, monitors.first(), monitors, activeWindow), expected);
+}
+
+void TestPlatform::densityArithmetic_data()
+{
+    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<double>("ppi");
+    QTest::addColumn<int>("expectedFont");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("measured");
+    QTest::addColumn<int>("expectedLength");
+
+    QTest::newRow("96 ppi, text height 13") << -11 << 96.0 << -11 << 472 << 13 << 472;
+    QTest::newRow("120 ppi") << -11 << 120.0 << -14 << 472 << 16 << 581;   // 13.75, 580.9
+    QTest::newRow("144 ppi") << -11 << 144.0 << -17 << 121 << 20 << 186;   // 16.5 away from 0, 186.2
+    QTest::newRow("192 ppi") << -11 << 192.0 << -22 << 33 << 26 << 66;
+    QTest::newRow("96 ppi, another face, 12") << -13 << 96.0 << -13 << 537 << 12 << 496; // 495.7
+    QTest::newRow("half pixel rounds away from zero") << -11 << 48.0 << -6 << -13 << 12 << -12;
+}
+
+void TestPlatform::densityArithmetic()
+{
+    QFETCH(int, fontHeight);
+    QFETCH(double, ppi);
+    QFETCH(int, expectedFont);
+    QFETCH(int, length);
+    QFETCH(int, measured);
+    QFETCH(int, expectedLength);
+    QCOMPARE(platform::fontHeightForDensity(fontHeight, ppi), expectedFont);
+    QCOMPARE(platform::scaleByTextHeight(length, measured), expectedLength);
+}
+
+void TestPlatform::jpegDecodesPicture()
+{
+    const QByteArray data = readFile(coverPath);
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(data);
+    QCOMPARE(jpeg.Width(), 300);
+    QCOMPARE(jpeg.Height(), 450);
+
+    // Qt's own JPEG reader is an independent oracle for the pixels.
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer, "jpeg");
+    const QImage reference = reader.read().convertToFormat(QImage::Format_RGB888);
+    QVERIFY2(!reference.isNull(), qPrintable(reader.errorString()));
+    for (const QPoint p : {QPoint(0, 0), QPoint(150, 225), QPoint(299, 449), QPoint(40, 300), QPoint(250, 60)}) {
+        const QColor ours = jpeg.image().pixelColor(p);
+        const QColor theirs = reference.pixelColor(p);
+        QVERIFY2(qAbs(ours.red() - theirs.red()) <= 2 && qAbs(ours.green() - theirs.green()) <= 2
+                     && qAbs(ours.blue() - theirs.blue()) <= 2,
+                 qPrintable(QString("pixel %1,%2: %3 vs %4").arg(p.x()).arg(p.y())
+                                .arg(ours.name(), theirs.name())));
+    }
+}
+
+void TestPlatform::jpegRejectsBadData_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray good = readFile(coverPath);
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a JPEG") << QByteArray("GIF89a not a picture at all");
+    QTest::newRow("truncated") << good.left(good.size() / 3);
+    QTest::newRow("corrupt scan data") << readFile(TEXTBOOK_SOURCE_DIR "/tests/fixtures/corrupt.jpg");
+
+    // A huge declared size is refused from the header, before allocation.
+    QByteArray huge = good;
+    const int sof = huge.indexOf(QByteArray("\xFF\xC0", 2));
+    QVERIFY(sof > 0);
+    huge[sof + 5] = char(0xEA); // height 60000
+    huge[sof + 6] = char(0x60);
+    huge[sof + 7] = char(0xEA); // width 60000
+    huge[sof + 8] = char(0x60);
+    QTest::newRow("huge declared size") << huge;
+
+    QImage gray(16, 16, QImage::Format_Grayscale8);
+    gray.fill(128);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(QImageWriter(&buffer, "jpeg").write(gray));
+    QTest::newRow("one component") << buffer.data();
+}
+
+void TestPlatform::jpegRejectsBadData()
+{
+    QFETCH(QByteArray, data);
+    TJPEGImage jpeg;
+    QVERIFY_THROWS_EXCEPTION(JpegError, jpeg.LoadFromData(data));
+    QCOMPARE(jpeg.Width(), 0);
+}
+
+void TestPlatform::loaderBuildsDefinition()
+{
+    TTestForm form;
+    platform::buildForm(&form, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", 96);
+
+    QCOMPARE(form.objectName(), QString("TestForm"));
+    QCOMPARE(form.windowTitle(), QString("проба"));
+    QCOMPARE(form.size(), QSize(300, 200));
+    QVERIFY(form.windowFlags() & Qt::Dialog);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.minimumSize(), form.maximumSize()); // fixed size
+
+    auto *button = form.findChild<TButton *>("Button1");
+    QVERIFY(button);
+    QCOMPARE(button->geometry(), QRect(8, 16, 121, 33));
+    QCOMPARE(button->text(), QString("теория"));
+    QCOMPARE(button->font().pixelSize(), 16);
+    QVERIFY(button->font().bold());
+    QCOMPARE(button->property("TabOrder").toInt(), 0);
+    button->click();
+    QCOMPARE(form.clicks, 1);
+
+    auto *label = form.findChild<TLabel *>("Label1");
+    QVERIFY(label);
+    QCOMPARE(label->width(), 100); // wraps inside its width ...
+    QCOMPARE(label->height(), label->heightForWidth(100)); // ... and grows to its text
+    QVERIFY(label->height() > 2 * QFontMetrics(label->font()).height());
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    QVERIFY(label->autoFillBackground());
+
+    auto *image = form.findChild<TImage *>("Image1");
+    QVERIFY(image);
+    QCOMPARE(image->picture().size(), QSize(300, 450));
+
+    QVERIFY(form.menu());
+    QCOMPARE(form.menu()->objectName(), QString("Menu1"));
+    QCOMPARE(form.popupMenu()->objectName(), QString("Popup1"));
+    auto *n1 = form.findChild<TMenuItem *>("N1");
+    QVERIFY(n1 && n1->submenu());
+    QCOMPARE(n1->submenu()->actions().size(), 2);
+    QVERIFY(n1->submenu()->actions().at(1)->isSeparator());
+    form.findChild<TMenuItem *>("N2")->trigger();
+    form.findChild<TMenuItem *>("N4")->trigger();
+    QCOMPARE(form.clicks, 3);
+    QCOMPARE(form.client()->palette().color(QPalette::Window), QColor(128, 0, 128));
+}
+
+void TestPlatform::loaderReadsLinesAsStored()
+{
+    // Spaces, empty lines and a trailing space are kept; the final newline
+    // ends the last line rather than adding one.
+    QCOMPARE(platform::readContentLines("content/fixtures/lines.txt"),
+             QStringList({"Первая строка", " ", "", "последняя "}));
+    QVERIFY_THROWS_EXCEPTION(platform::DefinitionError,
+                             platform::readContentLines("content/fixtures/bad-utf8.txt"));
+}
+
+void TestPlatform::loaderRejectsBadDefinition_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("malformed JSON") << QByteArray("{ \"name\": ") << "TTESTFORM: definition: malformed JSON";
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << "TTESTFORM: definition: not a JSON object";
+    QTest::newRow("another class") << patched(-1, "class", "TOther") << "form TTestForm, key class";
+    QTest::newRow("unknown form property") << patched(-1, "Colour", "clWhite")
+                                           << "form TTestForm, key Colour: unknown property";
+    QTest::newRow("unknown border style") << patched(-1, "BorderStyle", "bsNone")
+                                          << "key BorderStyle: unknown value \"bsNone\"";
+    QTest::newRow("unknown class") << patched(1, "class", "TEdit")
+                                   << "control Button1, key class: unknown class \"TEdit\"";
+    QTest::newRow("unknown property") << patched(1, "Flat", true) << "control Button1, key Flat: unknown property";
+    QTest::newRow("unknown colour") << patched(2, "Color", "clMauve") << "control Label1, key Color: unknown colour";
+    QTest::newRow("unknown handler") << patched(1, "OnClick", "Button9Click")
+                                     << "control Button1, key OnClick: unknown handler";
+    QTest::newRow("unknown event") << patched(1, "OnHover", "ButtonClick")
+                                   << "control Button1, key OnHover: unknown event";
+    QTest::newRow("text for a number") << patched(1, "Left", "eight") << "key Left: not a whole number";
+    QTest::newRow("fraction for a number") << patched(1, "Left", 8.5) << "key Left: not a whole number";
+    QTest::newRow("unknown font style") << patched(1, "Font", QJsonObject{{"Style", QJsonArray{"heavy"}}})
+                                        << "key Font.Style: unknown value";
+    QTest::newRow("unknown font key") << patched(1, "Font", QJsonObject{{"Size", 9}}) << "key Font.Size: unknown property";
+    QTest::newRow("missing picture") << patched(0, "Picture", "content/nowhere.jpg")
+                                     << "control Image1, key Picture: missing content content/nowhere.jpg";
+    QTest::newRow("truncated picture") << patched(0, "Picture", "content/fixtures/truncated.jpg")
+                                       << "control Image1, key Picture: content/fixtures/truncated.jpg";
+    QTest::newRow("corrupt picture") << patched(0, "Picture", "content/fixtures/corrupt.jpg")
+                                     << "control Image1, key Picture: content/fixtures/corrupt.jpg";
+    QTest::newRow("path outside content") << patched(0, "Picture", "../secret.jpg")
+                                          << "key Picture: content path must lie under content/";
+    QTest::newRow("unknown menu") << patched(-1, "Menu", "Menu9") << "key Menu: no component named \"Menu9\"";
+    QTest::newRow("menu of the wrong class") << patched(-1, "PopupMenu", "Menu1")
+                                             << "key PopupMenu: TMainMenu is not a TPopupMenu";
+    QTest::newRow("duplicate name") << patched(2, "name", "Button1") << "control Button1, key name: the name is used twice";
+    QTest::newRow("control without a name") << patched(2, "name", QJsonValue()) << "key name: a control without a name";
+    QTest::newRow("menu item outside a menu") << patched(1, "class", "TMenuItem") << "TMenuItem cannot stand inside";
+    QTest::newRow("items on a button") << patched(1, "items", QJsonArray{}) << "control Button1, key items";
+}
+
+void TestPlatform::loaderRejectsBadDefinition()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    TTestForm form;
+    try {
+        platform::buildForm(&form, json, "TTESTFORM", 96);
+        QFAIL("the definition was accepted");
+    } catch (const platform::DefinitionError &e) {
+        const QString what = QString::fromUtf8(e.what());
+        QVERIFY2(what.startsWith("TTESTFORM: "), qPrintable(what));
+        QVERIFY2(what.contains(message), qPrintable(what));
+    }
+}
+
+void TestPlatform::densityScalesControls_data()
+{
+    QTest::addColumn<double>("ppi");
+    QTest::newRow("96") << 96.0;
+    QTest::newRow("120") << 120.0;
+    QTest::newRow("144") << 144.0;
+    QTest::newRow("192") << 192.0;
+}
+
+void TestPlatform::densityScalesControls()
+{
+    QFETCH(double, ppi);
+    TTestForm form;
+    platform::buildForm(&form, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", ppi);
+
+    // The window font is scaled by the density first, then measured.
+    QFont windowFont = form.client()->font();
+    QCOMPARE(windowFont.pixelSize(), -platform::fontHeightForDensity(-11, ppi));
+    const int measured = QFontMetrics(windowFont).height();
+    QCOMPARE(form.measuredTextHeight(), measured);
+    if (ppi == 96)
+        QCOMPARE(measured, 13); // the stand-in face keeps the designed metrics
+
+    const auto s = [measured](int v) { return platform::scaleByTextHeight(v, measured); };
+    auto *button = form.findChild<TButton *>("Button1");
+    QCOMPARE(button->geometry(), QRect(s(8), s(16), s(121), s(33)));
+    QCOMPARE(button->font().pixelSize(), s(16));
+    auto *label = form.findChild<TLabel *>("Label1");
+    QCOMPARE(label->width(), s(100));
+    QCOMPARE(label->height(), label->heightForWidth(s(100)));
+    QCOMPARE(form.size(), QSize(s(300), s(200)));
+}
+
+void TestPlatform::createFormEmptiesReferenceOnFailure_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("broken definition") << 0;
+    QTest::newRow("no definition") << 1;
+}
+
+void TestPlatform::createFormEmptiesReferenceOnFailure()
+{
+    QFETCH(int, which);
+    const int windowsBefore = QApplication::topLevelWidgets().size();
+    bool thrown = false;
+    try {
+        if (which == 0) {
+            TBrokenForm *broken = reinterpret_cast<TBrokenForm *>(this);
+            Application->CreateForm(broken);
+            QVERIFY(false);
+        } else {
+            TUndefinedForm *undefined = reinterpret_cast<TUndefinedForm *>(this);
+            Application->CreateForm(undefined);
+            QVERIFY(false);
+        }
+    } catch (const platform::DefinitionError &e) {
+        thrown = true;
+        QVERIFY2(QString(e.what()).startsWith(which == 0 ? "TBROKENFORM" : "TUNDEFINEDFORM"), e.what());
+    }
+    QVERIFY(thrown);
+    QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore); // nothing half-built is left
+    QVERIFY(Application->forms().empty());
+}
+
+void TestPlatform::errorInHandlerShowsBoxAndGoesOn()
+{
+    QJsonObject def = validDefinition();
+    QJsonArray controls = def.value("controls").toArray();
+    QJsonObject button = controls.at(1).toObject();
+    button.insert("OnClick", "FailingClick");
+    controls.replace(1, button);
+    def.insert("controls", controls);
+    TTestForm form;
+    platform::buildForm(&form, QJsonDocument(def).toJson(), "TTESTFORM", 96);
+    form.show();
+
+    QStringList shown;
+    Application->setErrorReporter([&](const QString &message) { shown.append(message); });
+    auto *failing = form.findChild<TButton *>("Button1");
+    QTest::mouseClick(failing, Qt::LeftButton);
+    QCOMPARE(shown, QStringList{"the handler failed"});
+
+    // The loop goes on: the next command still runs.
+    form.findChild<TMenuItem *>("N2")->trigger();
+    QCOMPARE(form.clicks, 1);
+    QTest::mouseClick(failing, Qt::LeftButton);
+    QCOMPARE(shown.size(), 2);
+    Application->setErrorReporter(nullptr);
+}
+
+void TestPlatform::closeHidesSecondaryAndKeepsIt()
+{
+    TTestForm owner;
+    platform::buildForm(&owner, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", 96);
+    auto *form = new TTestForm(&owner);
+    platform::buildForm(form, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", 96);
+    QPointer<TTestForm> alive(form);
+    form->Show();
+    QVERIFY(form->isVisible());
+    form->Close();
+    QVERIFY(!form->isVisible());
+    QVERIFY(alive); // hidden, not destroyed
+    form->Show();
+    QVERIFY(form->isVisible());
+}
+
+TEXTBOOK_TEST_MAIN(TestPlatform)
+#include "tst_platform.moc"
