@@ -71,6 +71,7 @@ int TApplication::Run()
 
 void TApplication::Terminate()
 {
+    m_terminated = true;
     exit(0);
 }
 

@@ -35,7 +35,9 @@ public:
     // Shows the main window and dispatches events until it closes; returns
     // the process's exit code.
     int Run();
+    // Ends the event loop after the current event.
     void Terminate();
+    bool Terminated() const { return m_terminated; }
 
     TForm *MainForm() const { return m_mainForm; }
     const std::vector<TForm *> &forms() const { return m_forms; }
@@ -52,6 +54,7 @@ private:
     static double pixelsPerInch();
 
     TForm *m_mainForm = nullptr;
+    bool m_terminated = false;
     std::vector<TForm *> m_forms;
     std::function<void(const QString &)> m_reporter;
 };

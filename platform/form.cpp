@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "application.h"
 #include "geometry.h"
 #include "native.h"
 
@@ -222,8 +223,8 @@ void TForm::Close()
 void TForm::closeEvent(QCloseEvent *event)
 {
     event->accept(); // hides the window; nothing in it is lost
-    if (isMainForm())
-        QCoreApplication::exit(0); // after the current event
+    if (isMainForm() && Application)
+        Application->Terminate();
 }
 
 void TForm::contextMenuEvent(QContextMenuEvent *event)
