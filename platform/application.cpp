@@ -100,3 +100,9 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     }
     return false;
 }
+
+void platform::reportHandlerError(const QString &message)
+{
+    if (Application)
+        Application->ShowException(message);
+}

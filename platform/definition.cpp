@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "form.h"
 #include "jpeg.h"
+#include "application.h"
 
 #include <QFile>
 #include <QHash>
@@ -74,6 +75,29 @@ QByteArray readContent(const QString &path)
         throw DefinitionError("missing content " + path.toStdString());
     return file.readAll();
 }
+
+} // namespace
+
+HandlerInvoker::HandlerInvoker(QObject *form, QMetaMethod handler, QObject *parent)
+    : QObject(parent)
+    , m_form(form)
+    , m_handler(handler)
+{
+}
+
+void HandlerInvoker::invoke()
+{
+    // Caught here, before it could unwind through Qt's own frames.
+    try {
+        m_handler.invoke(m_form, Qt::DirectConnection);
+    } catch (const std::exception &e) {
+        reportHandlerError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        reportHandlerError(QStringLiteral("Unknown error"));
+    }
+}
+
+namespace {
 
 // One definition being built: where errors are reported, and the names of
 // the components built so far, for references such as a form's Menu.
@@ -228,7 +252,8 @@ void Builder::bindHandler(QObject *control, const QString &event, const QJsonVal
     const int slot = m_form->metaObject()->indexOfSlot(handler.constData());
     if (slot < 0)
         fail(who, event, "unknown handler \"" + value.toString().toStdString() + '"');
-    QMetaObject::connect(control, signal, m_form, slot);
+    auto *invoker = new HandlerInvoker(m_form, m_form->metaObject()->method(slot), control);
+    QMetaObject::connect(control, signal, invoker, HandlerInvoker::staticMetaObject.indexOfSlot("invoke()"));
 }
 
 QVariant Builder::convert(QObject *target, const QMetaProperty &p, const QJsonValue &value,

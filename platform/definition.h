@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaMethod>
+#include <QObject>
 #include <QString>
 
 #include <stdexcept>
@@ -35,5 +37,23 @@ void buildForm(TForm *form, const QByteArray &json, const QString &definitionNam
 
 // Reads a content file ("content/...") from the resources as UTF-8 lines.
 QStringList readContentLines(const QString &path);
+
+// Runs one handler of a form when its control's event fires; an error that
+// escapes the handler goes to the standard error box and the program goes on.
+class HandlerInvoker : public QObject
+{
+    Q_OBJECT
+public:
+    HandlerInvoker(QObject *form, QMetaMethod handler, QObject *parent);
+public slots:
+    void invoke();
+
+private:
+    QObject *m_form;
+    QMetaMethod m_handler;
+};
+
+// Shows an error that escaped a handler (the application's error box).
+void reportHandlerError(const QString &message);
 
 } // namespace platform

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the textbook needs and builds it.
+#   tools/setup.sh run    packages to build and run, then a release build
+#   tools/setup.sh test   also the packages the tests use, and the sanitizer build
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+mode=${1:-run}
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+          libjpeg-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation)
+if [ "$mode" = test ]; then
+    packages+=(python3 xvfb xauth openbox x11-utils xdotool wmctrl imagemagick hunspell hunspell-ru)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j "$jobs"
+if [ "$mode" = test ]; then
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTEXTBOOK_SANITIZE=ON \
+        -DTEXTBOOK_TOOLS=OFF >/dev/null
+    cmake --build build-asan -j "$jobs"
+fi
