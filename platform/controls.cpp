@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -81,6 +82,62 @@ void TImage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_picture);
+}
+
+TMemo::TMemo(QWidget *parent)
+    : TControl<QPlainTextEdit>(parent)
+{
+    setTabChangesFocus(true);
+    setUndoRedoEnabled(false);
+    setScrollBars(ssNone);
+}
+
+QStringList TMemo::lines() const
+{
+    return toPlainText().split(QLatin1Char('\n'));
+}
+
+void TMemo::setLines(const QStringList &lines)
+{
+    setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TMemo::setColor(const QColor &color)
+{
+    m_color = color;
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+void TMemo::setScrollBars(ScrollStyle style)
+{
+    m_scrollBars = style;
+    // A bar that is asked for is always there, as in a classic text box;
+    // without one the box still scrolls with the caret and the mouse.
+    const bool vertical = style == ssVertical || style == ssBoth;
+    const bool horizontal = style == ssHorizontal || style == ssBoth;
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::setReadOnly(bool on)
+{
+    QPlainTextEdit::setReadOnly(on);
+    if (on)
+        setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    else
+        setTextInteractionFlags(Qt::TextEditorInteraction);
+}
+
+void TMemo::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The edit menu a reader needs, in the program's language.
+    QMenu menu(this);
+    QAction *copy = menu.addAction(QStringLiteral("Копировать"), this, &QPlainTextEdit::copy);
+    copy->setEnabled(textCursor().hasSelection());
+    menu.addAction(QStringLiteral("Выделить всё"), this, &QPlainTextEdit::selectAll);
+    menu.exec(event->globalPos());
 }
 
 TMenuItem::TMenuItem(QObject *parent)

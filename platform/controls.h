@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
 
@@ -130,6 +131,49 @@ protected:
 
 private:
     QImage m_picture;
+};
+
+// A multi-line text box showing a list of lines: each stored line starts a
+// new line, long ones wrap at word boundaries. Read-only here means the
+// caret moves and text can be selected and copied, but nothing typed,
+// deleted, cut or pasted changes it.
+class TMemo : public TControl<QPlainTextEdit>
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ x WRITE setLeft)
+    Q_PROPERTY(int Top READ y WRITE setTop)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+    Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
+    Q_PROPERTY(QColor Color READ color WRITE setColor)
+    Q_PROPERTY(QStringList Lines READ lines WRITE setLines)
+    Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
+    Q_PROPERTY(ScrollStyle ScrollBars READ scrollBars WRITE setScrollBars)
+    Q_PROPERTY(int TabOrder MEMBER m_tabOrder)
+public:
+    enum ScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+    Q_ENUM(ScrollStyle)
+
+    explicit TMemo(QWidget *parent = nullptr);
+
+    QStringList lines() const;
+    void setLines(const QStringList &lines);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    bool wordWrap() const { return lineWrapMode() != NoWrap; }
+    void setWordWrap(bool on) { setLineWrapMode(on ? WidgetWidth : NoWrap); }
+    ScrollStyle scrollBars() const { return m_scrollBars; }
+    void setScrollBars(ScrollStyle style);
+    void setReadOnly(bool on);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    QColor m_color;
+    ScrollStyle m_scrollBars = ssNone;
+    int m_tabOrder = -1;
 };
 
 class TMenuItem;

@@ -47,6 +47,7 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("TButton"), widgetFactory<TButton>()},
         {QStringLiteral("TLabel"), widgetFactory<TLabel>()},
         {QStringLiteral("TImage"), widgetFactory<TImage>()},
+        {QStringLiteral("TMemo"), widgetFactory<TMemo>()},
         {QStringLiteral("TMainMenu"), widgetFactory<TMainMenu>()},
         {QStringLiteral("TPopupMenu"), widgetFactory<TPopupMenu>()},
         {QStringLiteral("TMenuItem"), itemFactory<TMenuItem>()},
