@@ -2,13 +2,21 @@
 
 #include "form.h"
 
-// The contents window: the six chapters as options. It has no code of its own: Show
-// opens it and the user's close hides it.
+// The contents window: the six chapters as a group of options; selecting
+// one shows its chapter. Opened only by the main window's "теория" button.
 class Tteor : public TForm
 {
     Q_OBJECT
 public:
     using TForm::TForm;
+
+public slots:
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+    void RadioButton6Click();
 };
 
 extern Tteor *teor;

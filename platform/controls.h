@@ -2,7 +2,9 @@
 
 #include "font.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -173,6 +175,65 @@ protected:
 private:
     QColor m_color;
     ScrollStyle m_scrollBars = ssNone;
+    int m_tabOrder = -1;
+};
+
+// A captioned group frame; the controls it holds are placed relative to it.
+class TGroupBox : public TControl<QGroupBox>
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ x WRITE setLeft)
+    Q_PROPERTY(int Top READ y WRITE setTop)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+    Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
+    Q_PROPERTY(QString Caption READ title WRITE setTitle)
+    Q_PROPERTY(int TabOrder MEMBER m_tabOrder)
+public:
+    explicit TGroupBox(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_tabOrder = -1;
+};
+
+// One of a group of mutually exclusive options: a round mark and a caption
+// that wraps at word boundaries, centred vertically in the option's height.
+// Selecting the option that is already selected does nothing; otherwise it
+// is marked, the other options of its group are cleared, it becomes the
+// group's only tab stop, and then OnClick runs. The arrow keys move the
+// focus between the options, round the ends; Space selects.
+class TRadioButton : public TControl<QAbstractButton>
+{
+    Q_OBJECT
+    Q_PROPERTY(int Left READ x WRITE setLeft)
+    Q_PROPERTY(int Top READ y WRITE setTop)
+    Q_PROPERTY(int Width READ width WRITE setWidth)
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+    Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
+    Q_PROPERTY(QString Caption READ text WRITE setText)
+    Q_PROPERTY(bool WordWrap MEMBER m_wordWrap)
+    Q_PROPERTY(int TabOrder MEMBER m_tabOrder)
+public:
+    explicit TRadioButton(QWidget *parent = nullptr);
+
+    void select();
+    QList<TRadioButton *> group() const;
+
+signals:
+    void OnClick();
+
+protected:
+    void nextCheckState() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool hitButton(const QPoint &pos) const override;
+
+private:
+    QRect indicatorRect() const;
+    bool m_wordWrap = false;
     int m_tabOrder = -1;
 };
 

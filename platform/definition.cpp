@@ -48,6 +48,8 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("TLabel"), widgetFactory<TLabel>()},
         {QStringLiteral("TImage"), widgetFactory<TImage>()},
         {QStringLiteral("TMemo"), widgetFactory<TMemo>()},
+        {QStringLiteral("TGroupBox"), widgetFactory<TGroupBox>()},
+        {QStringLiteral("TRadioButton"), widgetFactory<TRadioButton>()},
         {QStringLiteral("TMainMenu"), widgetFactory<TMainMenu>()},
         {QStringLiteral("TPopupMenu"), widgetFactory<TPopupMenu>()},
         {QStringLiteral("TMenuItem"), itemFactory<TMenuItem>()},
@@ -339,6 +341,15 @@ QVariant Builder::convertValue(QMetaType type, const QMetaEnum &enumerator, bool
             fail(who, key, "not true or false");
         return value.toBool();
     case QMetaType::QString:
+        if (value.isObject() && value.toObject().size() == 1 && value.toObject().contains(QLatin1String("Content"))) {
+            // A text kept in content/: its lines make one string.
+            try {
+                return readContentLines(value.toObject().value(QLatin1String("Content")).toString())
+                    .join(QLatin1Char('\n'));
+            } catch (const DefinitionError &e) {
+                fail(who, key, e.what());
+            }
+        }
         if (!value.isString())
             fail(who, key, "not a string");
         return value.toString();

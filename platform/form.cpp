@@ -152,6 +152,12 @@ void TForm::applyTabOrder()
     collect(m_client);
     for (int i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+    // With no tab stop at all, the window itself takes the focus when it
+    // becomes active.
+    const bool anyTabStop = std::any_of(chain.begin(), chain.end(),
+                                        [](QWidget *w) { return w->focusPolicy() & Qt::TabFocus; });
+    if (!anyTabStop)
+        setFocusPolicy(Qt::ClickFocus);
 }
 
 QSize TForm::controlsExtent() const
