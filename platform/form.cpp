@@ -226,6 +226,16 @@ void TForm::Close()
     close();
 }
 
+bool TForm::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // Qt gives the focus to the first tab stop; a window without one holds
+    // the focus itself.
+    if (event->type() == QEvent::WindowActivate && !focusWidget() && focusPolicy() != Qt::NoFocus)
+        setFocus(Qt::ActiveWindowFocusReason);
+    return handled;
+}
+
 void TForm::closeEvent(QCloseEvent *event)
 {
     event->accept(); // hides the window; nothing in it is lost

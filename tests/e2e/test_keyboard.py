@@ -1,0 +1,45 @@
+"""The keyboard: F10 opens the menu bar's first menu, and leaving the menu
+bar gives the keys back to the button that had them."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import xsession  # noqa: E402
+from xsession import CONTENTS, CONTENTS_SIZE, MENU_BAR, Running, SessionTestCase  # noqa: E402
+from xsession import wait_until  # noqa: E402
+
+
+class MenuBarByKeyboard(SessionTestCase):
+
+    def test_f10_opens_the_first_menu_under_its_title(self):
+        self.app.keys("F10 |1")
+        menu = self.app.menus()[0]
+        info = menu.info()
+        main = self.app.main.info()
+        # Dropped from the bar's first title: at the window's left edge, just
+        # under the bar (one line of the menu font).
+        self.assertLess(abs(info["x"] - main["x"]), 16, (info, main))
+        self.assertTrue(main["y"] + 10 <= info["y"] <= main["y"] + 40, (info, main))
+        # Its first item is "введение".
+        self.app.type("Down Return")
+        wait_until(lambda: self.app.titled("Вступление"), message="the introduction")
+
+    def test_leaving_the_menu_bar_gives_the_keys_back_to_the_button(self):
+        # Space on "теория" opens the contents window: it shows where the
+        # keys went.
+        cases = [
+            ("left with Escape", "F10 |1 Escape |0 Escape"),
+            ("after a command", MENU_BAR["Вступление"]),
+        ]
+        for name, script in cases:
+            with self.subTest(case=name), Running() as (_, app):
+                app.keys(script)
+                wait_until(lambda: not app.menus(), message="the menus closed")
+                contents = app.open_new(CONTENTS)
+                self.assertEqual(contents.client_size(), CONTENTS_SIZE)
+
+
+if __name__ == "__main__":
+    xsession.main()

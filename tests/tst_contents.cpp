@@ -1,0 +1,228 @@
+// The contents window's options and the authors window.
+
+#include "application.h"
+#include "avtr.h"
+#include "controls.h"
+#include "main.h"
+#include "ogl.h"
+#include "shell.h"
+#include "testmain.h"
+#include "txt1.h"
+#include "txt2.h"
+#include "txt3.h"
+#include "txt5.h"
+#include "txt6.h"
+#include "txt7.h"
+
+namespace {
+
+TRadioButton *option(int n)
+{
+    return teor->findChild<TRadioButton *>(QStringLiteral("RadioButton%1").arg(n));
+}
+
+const QList<TForm *> &chapters()
+{
+    static const QList<TForm *> list = {vstpl, gl1, gl2, gl4, gl5, gl6};
+    return list;
+}
+
+void click(int n)
+{
+    TRadioButton *o = option(n);
+    QTest::mouseClick(o, Qt::LeftButton, {}, o->rect().center());
+}
+
+QList<int> checkedOptions()
+{
+    QList<int> checked;
+    for (int n = 1; n <= 6; ++n)
+        if (option(n)->isChecked())
+            checked.append(n);
+    return checked;
+}
+
+} // namespace
+
+class TestContents : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        createForms(*Application);
+        Form1->Show();
+    }
+
+    void optionsAsDefined_data();
+    void optionsAsDefined();
+    // The order matters from here on: the selection lives as long as the program.
+    void beforeFirstSelectionTheWindowHoldsTheFocus();
+    void firstUseSelectsAndShows();
+    void selectingTheSelectedOptionDoesNothing();
+    void anotherOptionThenBack();
+    void selectionSurvivesClose();
+    void keyboardFocusRules();
+    void spaceSelectsTheFocusedOption();
+    void authorsWindow();
+};
+
+void TestContents::optionsAsDefined_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("wraps");
+    QTest::newRow("1") << 1 << QRect(8, 24, 113, 17) << "Вступление" << false;
+    QTest::newRow("2") << 2 << QRect(8, 48, 145, 25) << "Палитра инструментов" << true;
+    QTest::newRow("3") << 3 << QRect(8, 72, 153, 25) << "Вкладка кода прогаммы" << true;
+    QTest::newRow("4") << 4 << QRect(8, 96, 145, 25) << "Инспектор объектов" << true;
+    QTest::newRow("5") << 5 << QRect(8, 112, 145, 41) << "Элементы языка" << true;
+    QTest::newRow("6") << 6 << QRect(8, 144, 153, 41) << "Компиляция и запуск приложения" << true;
+}
+
+void TestContents::optionsAsDefined()
+{
+    QFETCH(int, n);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(bool, wraps);
+    auto *group = teor->findChild<TGroupBox *>("GroupBox1");
+    QVERIFY(group);
+    QCOMPARE(group->geometry(), QRect(8, 8, 169, 201));
+    QCOMPARE(group->title(), QString("оглавление"));
+    TRadioButton *o = option(n);
+    QVERIFY(o);
+    QCOMPARE(o->parentWidget(), static_cast<QWidget *>(group));
+    QCOMPARE(o->geometry(), geometry);
+    QCOMPARE(o->text(), caption);
+    QCOMPARE(o->property("WordWrap").toBool(), wraps);
+    QCOMPARE(o->font().pixelSize(), 11); // the window's font
+    QVERIFY(!o->isChecked());
+    // Stacking follows creation: a later option lies over an earlier one.
+    if (n > 1)
+        QVERIFY(group->children().indexOf(option(n - 1)) < group->children().indexOf(o));
+    QCOMPARE(teor->windowTitle(), QString());
+}
+
+void TestContents::beforeFirstSelectionTheWindowHoldsTheFocus()
+{
+    teor->Show();
+    QVERIFY(QTest::qWaitForWindowActive(teor));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(teor));
+    for (int n = 1; n <= 6; ++n)
+        QVERIFY(!(option(n)->focusPolicy() & Qt::TabFocus));
+    QTest::keyClick(teor, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(teor));
+    for (TForm *chapter : chapters())
+        QVERIFY(!chapter->isVisible());
+}
+
+void TestContents::firstUseSelectsAndShows()
+{
+    click(5);
+    QCOMPARE(checkedOptions(), QList<int>{5});
+    QVERIFY(gl5->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(gl5)); // in front
+    for (TForm *chapter : chapters())
+        QCOMPARE(chapter->isVisible(), chapter == gl5);
+    QVERIFY(option(5)->focusPolicy() & Qt::TabFocus); // now the only tab stop
+    for (int n : {1, 2, 3, 4, 6})
+        QVERIFY(!(option(n)->focusPolicy() & Qt::TabFocus));
+}
+
+void TestContents::selectingTheSelectedOptionDoesNothing()
+{
+    gl5->Close();
+    teor->Show();
+    click(5);
+    QCOMPARE(checkedOptions(), QList<int>{5});
+    QVERIFY(!gl5->isVisible());
+}
+
+void TestContents::anotherOptionThenBack()
+{
+    click(4);
+    QCOMPARE(checkedOptions(), QList<int>{4});
+    QVERIFY(gl4->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(gl4));
+    teor->Show();
+    click(5);
+    QCOMPARE(checkedOptions(), QList<int>{5});
+    QVERIFY(gl5->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(gl5));
+    QVERIFY(gl4->isVisible()); // the contents window blocks nothing
+}
+
+void TestContents::selectionSurvivesClose()
+{
+    teor->Close();
+    QVERIFY(!teor->isVisible());
+    teor->Show();
+    QCOMPARE(checkedOptions(), QList<int>{5});
+}
+
+void TestContents::keyboardFocusRules()
+{
+    teor->Show();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(teor));
+    option(5)->setFocus();
+    // Tab and Shift+Tab stay on the selected option.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(option(5)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(option(5)));
+
+    // Arrows move the focus, wrapping round the ends; nothing is selected.
+    const QList<QPair<Qt::Key, int>> steps = {
+        {Qt::Key_Down, 6}, {Qt::Key_Right, 1}, {Qt::Key_Up, 6}, {Qt::Key_Left, 5},
+        {Qt::Key_Left, 4}, {Qt::Key_Up, 3},    {Qt::Key_Up, 2}, {Qt::Key_Up, 1}, {Qt::Key_Left, 6},
+    };
+    for (const auto &[key, expected] : steps) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(option(expected)));
+    }
+    QCOMPARE(checkedOptions(), QList<int>{5});
+}
+
+void TestContents::spaceSelectsTheFocusedOption()
+{
+    gl2->hide();
+    teor->Show();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(teor));
+    option(3)->setFocus();
+    QTest::keyClick(option(3), Qt::Key_Space);
+    QCOMPARE(checkedOptions(), QList<int>{3});
+    QVERIFY(gl2->isVisible());
+}
+
+void TestContents::authorsWindow()
+{
+    QCOMPARE(avtor->windowTitle(), QString());
+    auto *label = avtor->findChild<TLabel *>("Label1");
+    QVERIFY(label);
+    QCOMPARE(label->pos(), QPoint(8, 8));
+    QCOMPARE(label->width(), 377);
+    QVERIFY(label->wordWrap());
+    QCOMPARE(label->font().pixelSize(), 24);
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    QCOMPARE(label->palette().color(QPalette::Window), QColor(128, 0, 128));
+    QVERIFY(label->autoFillBackground());
+
+    const QString caption = label->text();
+    QVERIFY(caption.startsWith("Автор: "));
+    QVERIFY(caption.contains("  материал взят из книги: "));
+    QVERIFY(caption.endsWith(". "));
+    QVERIFY(!caption.contains('\n'));
+    QVERIFY(caption.contains("/ "));
+
+    // Wrapped and grown to its text, which stays inside the window.
+    QCOMPARE(label->height(), label->heightForWidth(377));
+    QVERIFY(label->height() > QFontMetrics(label->font()).lineSpacing());
+    QVERIFY2(label->geometry().bottom() < avtor->height(),
+             qPrintable(QString("label ends at %1").arg(label->geometry().bottom())));
+}
+
+TEXTBOOK_TEST_MAIN(TestContents)
+#include "tst_contents.moc"
