@@ -3,28 +3,28 @@ bar gives the keys back to the button that had them."""
 
 import os
 import sys
+import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import CONTENTS, CONTENTS_SIZE, MENU_BAR, Running, SessionTestCase  # noqa: E402
-from xsession import wait_until  # noqa: E402
+from xsession import CONTENTS, CONTENTS_SIZE, MENU_BAR, Running, wait_until  # noqa: E402
 
 
-class MenuBarByKeyboard(SessionTestCase):
+class MenuBarByKeyboard(unittest.TestCase):
 
     def test_f10_opens_the_first_menu_under_its_title(self):
-        self.app.keys("F10 |1")
-        menu = self.app.menus()[0]
-        info = menu.info()
-        main = self.app.main.info()
-        # Dropped from the bar's first title: at the window's left edge, just
-        # under the bar (one line of the menu font).
-        self.assertLess(abs(info["x"] - main["x"]), 16, (info, main))
-        self.assertTrue(main["y"] + 10 <= info["y"] <= main["y"] + 40, (info, main))
-        # Its first item is "введение".
-        self.app.type("Down Return")
-        wait_until(lambda: self.app.titled("Вступление"), message="the introduction")
+        with Running() as (_, app):
+            app.keys("F10 |1")
+            menu = app.menus()[0].info()
+            main = app.main.info()
+            # Dropped from the bar's first title: at the window's left edge,
+            # just under the bar (one line of the menu font).
+            self.assertLess(abs(menu["x"] - main["x"]), 16, (menu, main))
+            self.assertTrue(main["y"] + 10 <= menu["y"] <= main["y"] + 40, (menu, main))
+            # Its first item is "введение".
+            app.type("Down Return")
+            wait_until(lambda: app.titled("Вступление"), message="the introduction")
 
     def test_leaving_the_menu_bar_gives_the_keys_back_to_the_button(self):
         # Space on "теория" opens the contents window: it shows where the

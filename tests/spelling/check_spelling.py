@@ -19,6 +19,7 @@ A missing hunspell or ru_RU dictionary, or an unreadable file, is an error
 import re
 import shutil
 import subprocess
+import json
 import sys
 
 DICTIONARY = "ru_RU"
@@ -40,12 +41,32 @@ def fail(message):
     sys.exit(1)
 
 
+def captions(node):
+    """Every caption of a window definition, in the order it stands."""
+    if isinstance(node, dict):
+        for key, value in node.items():
+            if key == "Caption" and isinstance(value, str):
+                yield value
+            else:
+                yield from captions(value)
+    elif isinstance(node, list):
+        for item in node:
+            yield from captions(item)
+
+
 def read_lines(path):
     try:
         with open(path, encoding="utf-8") as f:
-            return f.read().split("\n")
+            text = f.read()
     except (OSError, UnicodeDecodeError) as e:
         fail("cannot read %s: %s" % (path, e))
+    if path.endswith(".json"):
+        # A window definition: its captions, one a line.
+        try:
+            return list(captions(json.loads(text)))
+        except ValueError as e:
+            fail("cannot read %s: %s" % (path, e))
+    return text.split("\n")
 
 
 def read_allowed(path):
@@ -58,7 +79,9 @@ def read_allowed(path):
 
 
 def is_allowed(word, allowed):
-    return word in allowed or word.lower() in allowed
+    # A word set in capitals (a heading, the main title) is the same word.
+    return (word in allowed or word.lower() in allowed
+            or (word.isupper() and word.capitalize() in allowed))
 
 
 def run_hunspell(words):
