@@ -14,6 +14,8 @@
 #include "txt6.h"
 #include "txt7.h"
 
+#include <QStyle>
+
 namespace {
 
 TRadioButton *option(int n)
@@ -99,6 +101,12 @@ void TestContents::optionsAsDefined()
     QCOMPARE(o->text(), caption);
     QCOMPARE(o->property("WordWrap").toBool(), wraps);
     QCOMPARE(o->font().pixelSize(), 11); // the window's font
+    // The wrapped caption fits the option's box beside its round mark.
+    const int mark = o->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, o)
+        + o->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, o);
+    const QRect text = QFontMetrics(o->font()).boundingRect(
+        QRect(0, 0, o->width() - mark - 1, 1000), Qt::TextWordWrap, caption);
+    QVERIFY2(text.width() <= o->width() - mark - 1 && text.height() <= o->height(), qPrintable(caption));
     QVERIFY(!o->isChecked());
     // Stacking follows creation: a later option lies over an earlier one.
     if (n > 1)
