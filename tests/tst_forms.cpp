@@ -16,6 +16,9 @@
 #include "txt7.h"
 
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -69,6 +72,8 @@ private slots:
     void mainWindowLayout();
     void menusAsDefined();
     void contextMenuOverEveryControl();
+    void scrollsWhenSmallerThanItsControls();
+    void applicationIcon();
     // Last: once the program is told to end, no event loop runs again.
     void exitHandlersEndTheProgram_data();
     void exitHandlersEndTheProgram();
@@ -309,6 +314,44 @@ void TestForms::contextMenuOverEveryControl()
         QTRY_VERIFY2(Form1->popupMenu()->isVisible(), target->objectName().toLatin1());
         Form1->popupMenu()->hide();
     }
+}
+
+void TestForms::scrollsWhenSmallerThanItsControls()
+{
+    Form1->Show();
+    auto *scroll = Form1->findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    auto *exit = Form1->findChild<TButton *>("Button3");
+    const QSize normal = Form1->size();
+
+    Form1->resize(300, 300);
+    QTRY_VERIFY(scroll->horizontalScrollBar()->isVisible() && scroll->verticalScrollBar()->isVisible());
+    QCOMPARE(exit->pos(), QPoint(392, 536)); // kept in the scrolled area
+    // Scrolled to the end, the farthest control comes into view whole.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    QVERIFY(scroll->viewport()->rect().contains(QRect(exit->mapTo(scroll->viewport(), QPoint(0, 0)), exit->size())));
+
+    Form1->resize(900, 800);
+    QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible() && !scroll->verticalScrollBar()->isVisible());
+    QCOMPARE(exit->mapTo(Form1->client(), QPoint(0, 0)), QPoint(392, 536)); // top left stays put
+    QVERIFY(Form1->client()->width() >= 900 - 1 && Form1->client()->autoFillBackground());
+    Form1->resize(normal);
+}
+
+void TestForms::applicationIcon()
+{
+    QFile ico(":/MAINICON");
+    QVERIFY(ico.open(QIODevice::ReadOnly));
+    const QByteArray data = ico.readAll();
+    // One image, 32 x 32, 16 colours, 4 bits a pixel.
+    QCOMPARE(data.left(6), QByteArray("\0\0\1\0\1\0", 6));
+    QCOMPARE(int(uchar(data[6])), 32);
+    QCOMPARE(int(uchar(data[7])), 32);
+    QCOMPARE(int(uchar(data[8])), 16);
+    QCOMPARE(int(uchar(data[12])), 4);
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
 TEXTBOOK_TEST_MAIN(TestForms)
