@@ -52,7 +52,7 @@ void TApplication::registerForm(TForm *form)
         m_mainForm = form;
         form->winId();
         // Asked now, the window manager answers while the other windows are built.
-        platform::native::requestFrameExtents(form);
+        platform::native::requestNormalFrameExtents();
     }
 }
 

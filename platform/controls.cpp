@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -279,8 +280,11 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::setCaption(const QString &caption)
 {
-    setSeparator(caption == QLatin1String("-"));
-    setText(caption);
+    // "-" makes a separator line, which shows no text.
+    const bool separator = caption == QLatin1String("-");
+    setSeparator(separator);
+    setText(separator ? QString() : caption);
+    m_caption = caption;
 }
 
 void TMenuItem::addItem(TMenuItem *item)
@@ -296,6 +300,31 @@ void TMenuItem::addItem(TMenuItem *item)
 TMainMenu::TMainMenu(QWidget *parent)
     : QMenuBar(parent)
 {
+    connect(this, &QMenuBar::triggered, this, &TMainMenu::leaveKeyboardMode);
+}
+
+void TMainMenu::enterKeyboardMode()
+{
+    if (actions().isEmpty())
+        return;
+    if (!hasFocus())
+        m_returnFocus = QApplication::focusWidget();
+    setFocus(Qt::MenuBarFocusReason);
+    setActiveAction(actions().constFirst());
+}
+
+void TMainMenu::leaveKeyboardMode()
+{
+    if (hasFocus() && m_returnFocus)
+        m_returnFocus->setFocus(Qt::MenuBarFocusReason);
+    m_returnFocus = nullptr;
+}
+
+void TMainMenu::keyPressEvent(QKeyEvent *event)
+{
+    QMenuBar::keyPressEvent(event);
+    if (!activeAction())
+        leaveKeyboardMode(); // Escape on the bar itself
 }
 
 void TMainMenu::addItem(TMenuItem *item)

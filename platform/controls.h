@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -252,11 +253,12 @@ public:
 class TMenuItem : public QAction, public TMenuContainer
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ text WRITE setCaption)
+    Q_PROPERTY(QString Caption READ caption WRITE setCaption)
 public:
     explicit TMenuItem(QObject *parent = nullptr);
     ~TMenuItem() override;
 
+    QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
     void addItem(TMenuItem *item) override;
     QMenu *submenu() const { return m_submenu; }
@@ -266,15 +268,26 @@ signals:
 
 private:
     QMenu *m_submenu = nullptr;
+    QString m_caption;
 };
 
-// A window's menu bar.
+// A window's menu bar. From the keyboard it is entered with
+// enterKeyboardMode() (the window's menu key) and gives the focus back to
+// where it was when a command runs or Escape leaves it.
 class TMainMenu : public QMenuBar, public TMenuContainer
 {
     Q_OBJECT
 public:
     explicit TMainMenu(QWidget *parent = nullptr);
     void addItem(TMenuItem *item) override;
+    void enterKeyboardMode();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void leaveKeyboardMode();
+    QPointer<QWidget> m_returnFocus;
 };
 
 // A window's context menu.

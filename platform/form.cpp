@@ -170,7 +170,11 @@ QSize TForm::controlsExtent() const
 
 void TForm::placeForFirstShow()
 {
-    std::optional<QMargins> frame = platform::native::frameExtents(this, 0);
+    std::optional<QMargins> frame;
+    if (isMainForm())
+        frame = platform::native::normalFrameExtents(frameAnswerTimeoutMs);
+    if (!frame)
+        frame = platform::native::frameExtents(this, 0);
     if (!frame) {
         platform::native::requestFrameExtents(this);
         frame = platform::native::frameExtents(this, frameAnswerTimeoutMs);
@@ -211,6 +215,10 @@ void TForm::showWindow(bool activate)
 {
     if (!m_shown)
         placeForFirstShow();
+    // Cleared before the window manager first sees the window, and again
+    // after, as Qt names an untitled window after the program when mapping it.
+    if (windowTitle().isEmpty())
+        platform::native::clearTitle(this);
     show();
     if (activate) {
         raise();
@@ -238,9 +246,16 @@ bool TForm::event(QEvent *event)
 
 void TForm::closeEvent(QCloseEvent *event)
 {
-    event->accept(); // hides the window; nothing in it is lost
-    if (isMainForm() && Application)
-        Application->Terminate();
+    if (isMainForm()) {
+        event->accept();
+        if (Application)
+            Application->Terminate();
+        return;
+    }
+    // Hidden, not closed: a closed Qt window gives up its native window,
+    // and this one is needed again, as it was, at the next Show.
+    event->ignore();
+    hide();
 }
 
 void TForm::contextMenuEvent(QContextMenuEvent *event)
@@ -256,10 +271,8 @@ void TForm::contextMenuEvent(QContextMenuEvent *event)
 void TForm::keyPressEvent(QKeyEvent *event)
 {
     // F10 is the desktop's key for the menu bar.
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && m_menu
-        && !m_menu->actions().isEmpty()) {
-        m_menu->setFocus(Qt::MenuBarFocusReason);
-        m_menu->setActiveAction(m_menu->actions().constFirst());
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && m_menu) {
+        m_menu->enterKeyboardMode();
         return;
     }
     QWidget::keyPressEvent(event);

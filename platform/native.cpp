@@ -52,32 +52,21 @@ std::optional<QMargins> readFrameExtents(xcb_connection_t *c, xcb_window_t windo
     return result;
 }
 
-} // namespace
-
-void requestFrameExtents(QWidget *window)
+void sendFrameExtentsRequest(xcb_connection_t *c, xcb_window_t id, xcb_window_t root)
 {
-    xcb_connection_t *c = connection();
-    if (!c)
-        return;
-    const auto id = xcb_window_t(window->winId());
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = id;
     event.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(c, 0, rootOf(c, id),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
 }
 
-std::optional<QMargins> frameExtents(QWidget *window, int timeoutMs)
+std::optional<QMargins> waitForFrameExtents(xcb_connection_t *c, xcb_window_t id, int timeoutMs)
 {
-    xcb_connection_t *c = connection();
-    if (!c)
-        return std::nullopt;
-    const auto id = xcb_window_t(window->winId());
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     QElapsedTimer clock;
     clock.start();
@@ -89,6 +78,57 @@ std::optional<QMargins> frameExtents(QWidget *window, int timeoutMs)
         // The window manager answers within a few hundred microseconds.
         QThread::usleep(200);
     }
+}
+
+xcb_window_t probeWindow = XCB_WINDOW_NONE;
+
+} // namespace
+
+void requestFrameExtents(QWidget *window)
+{
+    if (xcb_connection_t *c = connection()) {
+        const auto id = xcb_window_t(window->winId());
+        sendFrameExtentsRequest(c, id, rootOf(c, id));
+    }
+}
+
+std::optional<QMargins> frameExtents(QWidget *window, int timeoutMs)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return std::nullopt;
+    return waitForFrameExtents(c, xcb_window_t(window->winId()), timeoutMs);
+}
+
+void requestNormalFrameExtents()
+{
+    xcb_connection_t *c = connection();
+    if (!c || probeWindow != XCB_WINDOW_NONE)
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    probeWindow = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probeWindow, screen->root, 0, 0, 100, 100, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    // A class of its own, so that no rule meant for the program applies to it.
+    static const char wmClass[] = "frame-probe\0FrameProbe";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probeWindow, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                        sizeof wmClass - 1, wmClass);
+    const xcb_atom_t normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probeWindow, atom(c, "_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &normal);
+    sendFrameExtentsRequest(c, probeWindow, screen->root);
+}
+
+std::optional<QMargins> normalFrameExtents(int timeoutMs)
+{
+    xcb_connection_t *c = connection();
+    if (!c || probeWindow == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const std::optional<QMargins> margins = waitForFrameExtents(c, probeWindow, timeoutMs);
+    xcb_destroy_window(c, probeWindow);
+    xcb_flush(c);
+    probeWindow = XCB_WINDOW_NONE;
+    return margins;
 }
 
 void clearTitle(QWidget *window)

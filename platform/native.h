@@ -20,6 +20,14 @@ void requestFrameExtents(QWidget *window);
 // timeoutMs for an answer to an earlier request. Empty when unknown.
 std::optional<QMargins> frameExtents(QWidget *window, int timeoutMs);
 
+// The frame of an ordinary window in its normal state, learnt from a probe
+// window that is never mapped: a window's own answer reflects the state the
+// launcher asked for (a maximized window has no borders), and the main
+// window's size and place are those of its normal state. Request first; the
+// answer is read once, waiting up to timeoutMs.
+void requestNormalFrameExtents();
+std::optional<QMargins> normalFrameExtents(int timeoutMs);
+
 // Writes an empty title straight into the window's properties: Qt fills an
 // empty title with the application's name, and a window meant to have no
 // title must show none.

@@ -37,8 +37,9 @@ void compareMenu(const QList<QAction *> &actions, const QList<MenuEntry> &expect
         const MenuEntry &e = expected.at(i);
         const QString where = path + "/" + e.name;
         QVERIFY2(a->objectName() == e.name, qPrintable(where + " is " + a->objectName()));
+        QCOMPARE(a->property("Caption").toString(), e.caption);
         if (e.caption == "-") {
-            QVERIFY2(a->isSeparator(), qPrintable(where));
+            QVERIFY2(a->isSeparator() && a->text().isEmpty(), qPrintable(where));
         } else {
             QVERIFY2(!a->isSeparator(), qPrintable(where));
             QCOMPARE(a->text(), e.caption);

@@ -70,7 +70,9 @@ class SecondaryWindowsOnLargeScreen(SessionTestCase):
 
 class TallWindowOnShortScreen(SessionTestCase):
     # Wide enough for the object inspector (outer 763 wide), not tall enough
-    # (716 high): centred across, at the top.
+    # (716 high): centred across, at the top. (openbox also pulls a dialog's
+    # title bar onto the screen; the main window's cases above are the ones
+    # that show the program's own limit.)
     screen = (1024, 700)
 
     def test_window_taller_than_the_screen_starts_at_the_top(self):

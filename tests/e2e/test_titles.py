@@ -43,7 +43,9 @@ class UntitledWindows(SessionTestCase):
     def test_window_manager_first_sees_the_window_untitled(self):
         # openbox keeps the title a window had when it was taken on (for its
         # per-application rules); a title cleared only after the window was
-        # mapped shows there, and flashes in the frame.
+        # mapped shows there, and flashes in the frame. Whether openbox reads
+        # it before the clear is a race, so a late clear may slip through
+        # here now and then; a window cleared before its map always passes.
         for name, show, window in self.each_show():
             with self.subTest(window=name, show=show):
                 self.assertIn(window.text_prop("_OB_APP_TITLE"), (b"", None), window.dump())
