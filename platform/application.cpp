@@ -1,7 +1,6 @@
 #include "application.h"
 
 #include <QFile>
-#include <QFont>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -23,11 +22,6 @@ TApplication::TApplication()
 {
     Application = this;
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
-    // fontconfig gives DejaVu Sans for the definitions' sans face, which is
-    // wider than the face they were designed with; its condensed cut has the
-    // same height and keeps the captions inside their buttons.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
     if (QFile::exists(QStringLiteral(":/MAINICON")))
         setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
 }

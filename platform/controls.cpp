@@ -62,7 +62,7 @@ void TLabel::setColor(const QColor &color)
     setAutoFillBackground(true); // opaque
 }
 
-void TLabel::contentChanged()
+void TLabel::adjustToContent()
 {
     // The width is designed; the height follows the text.
     if (wordWrap())
@@ -104,7 +104,9 @@ QStringList TMemo::lines() const
 
 void TMemo::setLines(const QStringList &lines)
 {
-    setPlainText(lines.join(QLatin1Char('\n')));
+    // Straight into the document: the box's own setPlainText also lays out
+    // the text round the caret at once, which a hidden box does not need.
+    document()->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void TMemo::setColor(const QColor &color)

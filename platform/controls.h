@@ -21,14 +21,30 @@
 // Applies a definition font (face, height, style and colour) to a widget.
 void applyTFont(QWidget *widget, const TFont &font);
 
+// What the form tells each control once its definition is read.
+class TLoadable
+{
+public:
+    virtual ~TLoadable() = default;
+    // Every property is set: a control whose size follows its content
+    // computes it now, once, rather than at each property.
+    virtual void Loaded() = 0;
+};
+
 // Designed geometry and an own font, shared by every visual control.
 // A template over the Qt widget it extends; the subclasses declare the
 // properties, since moc does not read templates.
 template <class Base>
-class TControl : public Base
+class TControl : public Base, public TLoadable
 {
 public:
     using Base::Base;
+
+    void Loaded() override
+    {
+        m_loading = false;
+        adjustToContent();
+    }
 
     void setLeft(int v) { Base::move(v, Base::y()); }
     void setTop(int v) { Base::move(Base::x(), v); }
@@ -53,9 +69,15 @@ public:
     }
 
 protected:
-    // Called when something the control's own size may follow has changed.
-    virtual void contentChanged() {}
+    // Something the control's own size may follow has changed.
+    void contentChanged()
+    {
+        if (!m_loading)
+            adjustToContent();
+    }
+    virtual void adjustToContent() {}
 
+    bool m_loading = true;
     TFont m_font;
     // The width the definition gives; a wrapping label keeps it whatever its text.
     int m_designWidth = 0;
@@ -108,7 +130,7 @@ public:
     void setColor(const QColor &color);
 
 protected:
-    void contentChanged() override;
+    void adjustToContent() override;
 
 private:
     QColor m_color;

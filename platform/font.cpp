@@ -5,9 +5,29 @@
 #include <QHash>
 #include <QPalette>
 
+namespace {
+
+// The faces the definitions name are not on a Linux desktop. These are the
+// stand-ins with the same vertical metrics (Liberation Serif is metric-
+// compatible; DejaVu Sans Condensed has the designed text height and is
+// narrow enough for the captions). Asking for them by name first spares
+// fontconfig's slow search for a face it does not have; the designed name
+// stays last, for fontconfig's own choice where none is installed.
+QStringList familiesFor(const QString &name)
+{
+    if (name == QLatin1String("MS Sans Serif"))
+        return {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"), name};
+    if (name == QLatin1String("Times New Roman"))
+        return {QStringLiteral("Liberation Serif"), name};
+    return {name};
+}
+
+} // namespace
+
 QFont TFont::toQFont() const
 {
-    QFont font(name);
+    QFont font;
+    font.setFamilies(familiesFor(name));
     const int pixels = height < 0 ? -height : height;
     font.setPixelSize(std::max(1, pixels));
     if (height > 0) {

@@ -78,6 +78,9 @@ void TForm::finishBuild(double pixelsPerInch)
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
     applyDensity(pixelsPerInch);
+    for (QWidget *w : m_client->findChildren<QWidget *>())
+        if (auto *control = dynamic_cast<TLoadable *>(w))
+            control->Loaded();
     applyTabOrder();
 
     if (m_autoScroll) {
