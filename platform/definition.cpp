@@ -92,6 +92,8 @@ void HandlerInvoker::invoke()
 {
     // Caught here, before it could unwind through Qt's own frames.
     try {
+        if (textbook_before_handler)
+            textbook_before_handler(m_handler.name().constData());
         m_handler.invoke(m_form, Qt::DirectConnection);
     } catch (const std::exception &e) {
         reportHandlerError(QString::fromUtf8(e.what()));

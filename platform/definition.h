@@ -17,6 +17,10 @@ class TForm;
 // program's resources: text as a list of lines, pictures as baseline JPEG.
 // Anything it cannot honour throws DefinitionError naming the definition,
 // the control and the key.
+// Defined only by test builds, to make a handler fail on purpose; the
+// program itself leaves it undefined.
+extern "C" __attribute__((weak)) void textbook_before_handler(const char *handler);
+
 namespace platform {
 
 class DefinitionError : public std::runtime_error
