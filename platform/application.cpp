@@ -1,6 +1,10 @@
 #include "application.h"
 
-#include <QFile>
+#include "icon.h"
+#include "style.h"
+
+#include <QPixmap>
+#include <QResource>
 #include <QIcon>
 #include <QMessageBox>
 
@@ -22,8 +26,13 @@ TApplication::TApplication()
 {
     Application = this;
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
-    if (QFile::exists(QStringLiteral(":/MAINICON")))
-        setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    setStyle(new TStyle);
+    const QResource icon(QStringLiteral(":/MAINICON"));
+    if (icon.isValid()) {
+        const QImage image = decodeIcon(icon.uncompressedData());
+        if (!image.isNull())
+            setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    }
 }
 
 TApplication::~TApplication()

@@ -62,8 +62,19 @@ void TLabel::setColor(const QColor &color)
     setAutoFillBackground(true); // opaque
 }
 
+bool TLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && !m_polished) {
+        m_polished = true;
+        adjustToContent();
+    }
+    return QLabel::event(event);
+}
+
 void TLabel::adjustToContent()
 {
+    if (!m_polished)
+        return;
     // The width is designed; the height follows the text.
     if (wordWrap())
         resize(m_designWidth, heightForWidth(m_designWidth));
@@ -77,7 +88,7 @@ TImage::TImage(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void TImage::setPicture(const QImage &picture)
+void TImage::setPicture(const TJPEGImage &picture)
 {
     m_picture = picture;
     update();
@@ -85,8 +96,9 @@ void TImage::setPicture(const QImage &picture)
 
 void TImage::paintEvent(QPaintEvent *)
 {
+    // At natural size from the corner, never scaled.
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_picture);
+    painter.drawImage(QPoint(0, 0), m_picture.image());
 }
 
 TMemo::TMemo(QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "font.h"
+#include "jpeg.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -130,10 +131,14 @@ public:
     void setColor(const QColor &color);
 
 protected:
+    // The wrapped text is laid out when the label is first shown (Polish),
+    // not while a hidden window is built; after that at every change.
+    bool event(QEvent *event) override;
     void adjustToContent() override;
 
 private:
     QColor m_color;
+    bool m_polished = false;
 };
 
 // A picture box: draws its picture at natural size from its top-left corner.
@@ -144,18 +149,18 @@ class TImage : public TControl<QWidget>
     Q_PROPERTY(int Top READ y WRITE setTop)
     Q_PROPERTY(int Width READ width WRITE setWidth)
     Q_PROPERTY(int Height READ height WRITE setHeight)
-    Q_PROPERTY(QImage Picture READ picture WRITE setPicture)
+    Q_PROPERTY(TJPEGImage Picture READ picture WRITE setPicture)
 public:
     explicit TImage(QWidget *parent = nullptr);
 
-    QImage picture() const { return m_picture; }
-    void setPicture(const QImage &picture);
+    TJPEGImage picture() const { return m_picture; }
+    void setPicture(const TJPEGImage &picture);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QImage m_picture;
+    TJPEGImage m_picture;
 };
 
 // A multi-line text box showing a list of lines: each stored line starts a

@@ -5,7 +5,7 @@
 #include "jpeg.h"
 #include "application.h"
 
-#include <QFile>
+#include <QResource>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,14 +69,27 @@ bool isReference(const QMetaProperty &p)
     return p.metaType().flags().testFlag(QMetaType::PointerToQObject);
 }
 
+// A resource's bytes, in place when it is stored uncompressed; null when
+// there is no such resource.
+QByteArray resourceData(const QString &path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return {};
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
+                                       qsizetype(resource.size()));
+    return resource.uncompressedData();
+}
+
 QByteArray readContent(const QString &path)
 {
     if (!path.startsWith(QLatin1String("content/")) || path.contains(QLatin1String("..")))
         throw DefinitionError("content path must lie under content/");
-    QFile file(QLatin1String(":/") + path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray data = resourceData(QLatin1String(":/") + path);
+    if (data.isNull())
         throw DefinitionError("missing content " + path.toStdString());
-    return file.readAll();
+    return data;
 }
 
 } // namespace
@@ -330,6 +343,19 @@ QVariant Builder::convertValue(QMetaType type, const QMetaEnum &enumerator, bool
         *static_cast<int *>(v.data()) = e;
         return v;
     }
+    if (type == QMetaType::fromType<TJPEGImage>()) {
+        if (!value.isString())
+            fail(who, key, "not a content path");
+        try {
+            TJPEGImage jpeg;
+            jpeg.LoadFromData(readContent(value.toString()));
+            return QVariant::fromValue(jpeg);
+        } catch (const DefinitionError &e) {
+            fail(who, key, e.what());
+        } catch (const JpegError &e) {
+            fail(who, key, value.toString().toStdString() + ": " + e.what());
+        }
+    }
     switch (type.id()) {
     case QMetaType::Int: {
         const double d = value.toDouble(std::nan(""));
@@ -369,18 +395,6 @@ QVariant Builder::convertValue(QMetaType type, const QMetaEnum &enumerator, bool
         } catch (const DefinitionError &e) {
             fail(who, key, e.what());
         }
-    case QMetaType::QImage:
-        if (!value.isString())
-            fail(who, key, "not a content path");
-        try {
-            TJPEGImage jpeg;
-            jpeg.LoadFromData(readContent(value.toString()));
-            return jpeg.image();
-        } catch (const DefinitionError &e) {
-            fail(who, key, e.what());
-        } catch (const JpegError &e) {
-            fail(who, key, value.toString().toStdString() + ": " + e.what());
-        }
     default:
         fail(who, key, std::string("unsupported property type ") + type.name());
     }
@@ -412,10 +426,10 @@ void buildForm(TForm *form, const QByteArray &json, const QString &definitionNam
 
 void loadForm(TForm *form, const QString &definitionName, double pixelsPerInch)
 {
-    QFile file(QLatin1String(":/") + definitionName);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray json = resourceData(QLatin1String(":/") + definitionName);
+    if (json.isNull())
         throw DefinitionError(definitionName.toStdString() + ": no such definition in the program");
-    buildForm(form, file.readAll(), definitionName, pixelsPerInch);
+    buildForm(form, json, definitionName, pixelsPerInch);
 }
 
 } // namespace platform

@@ -28,6 +28,10 @@ QFont TFont::toQFont() const
 {
     QFont font;
     font.setFamilies(familiesFor(name));
+    // The stand-ins cover every character of the texts (Cyrillic, Latin,
+    // quotes and dashes); without merging, Qt does not build a list of
+    // fallback faces for each font it loads.
+    font.setStyleStrategy(QFont::NoFontMerging);
     const int pixels = height < 0 ? -height : height;
     font.setPixelSize(std::max(1, pixels));
     if (height > 0) {

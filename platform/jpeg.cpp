@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -33,23 +34,35 @@ void emitMessage(j_common_ptr cinfo, int msgLevel)
         errorExit(cinfo);
 }
 
-// Returns an empty string on success or the reason for failure. Kept free of
-// C++ objects with destructors because longjmp skips them.
-std::string decode(const QByteArray &data, QImage *out)
+struct Result
 {
+    std::string error;
+    int width = 0;
+    int height = 0;
+};
+
+// Decodes the data, at an eighth of its size into a scratch row when check
+// is set, else at full size into *out. Kept free of C++ objects with
+// destructors between setjmp and the end, since longjmp skips them.
+Result decode(const QByteArray &data, bool check, QImage *out)
+{
+    Result result;
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     err.message[0] = '\0';
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = errorExit;
     err.pub.emit_message = emitMessage;
-    // volatile: it changes between setjmp and a possible longjmp.
+    // volatile: they change between setjmp and a possible longjmp.
     QImage *volatile target = nullptr;
+    unsigned char *volatile scratch = nullptr;
 
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         delete target;
-        return err.message;
+        delete[] scratch;
+        result.error = err.message;
+        return result;
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
@@ -61,32 +74,51 @@ std::string decode(const QByteArray &data, QImage *out)
         || cinfo.image_height > unsigned(TJPEGImage::maxSide)
         || qint64(cinfo.image_width) * cinfo.image_height > TJPEGImage::maxPixels) {
         jpeg_destroy_decompress(&cinfo);
-        return "picture size " + std::to_string(cinfo.image_width) + " x "
+        result.error = "picture size " + std::to_string(cinfo.image_width) + " x "
             + std::to_string(cinfo.image_height) + " is out of range";
+        return result;
     }
     if (cinfo.num_components != 3 || cinfo.data_precision != 8
         || (cinfo.jpeg_color_space != JCS_YCbCr && cinfo.jpeg_color_space != JCS_RGB)) {
         jpeg_destroy_decompress(&cinfo);
-        return "not a picture with three 8-bit colour components";
+        result.error = "not a picture with three 8-bit colour components";
+        return result;
     }
-    cinfo.out_color_space = JCS_RGB;
+    result.width = int(cinfo.image_width);
+    result.height = int(cinfo.image_height);
+    if (check) {
+        // Every coefficient is still read; only the output is small.
+        cinfo.scale_num = 1;
+        cinfo.scale_denom = 8;
+        cinfo.out_color_space = JCS_RGB;
+    } else {
+        cinfo.out_color_space = JCS_EXT_BGRX; // QImage::Format_RGB32 in memory
+    }
     jpeg_start_decompress(&cinfo);
 
-    target = new QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB888);
-    if (target->isNull()) {
-        jpeg_destroy_decompress(&cinfo);
-        delete target;
-        return "out of memory for the picture";
+    if (check) {
+        scratch = new unsigned char[size_t(cinfo.output_width) * 3];
+    } else {
+        target = new QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+        if (target->isNull()) {
+            jpeg_destroy_decompress(&cinfo);
+            delete target;
+            result.error = "out of memory for the picture";
+            return result;
+        }
     }
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = target->scanLine(int(cinfo.output_scanline));
+        JSAMPROW row = check ? scratch : target->scanLine(int(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    *out = std::move(*target);
-    delete target;
-    return {};
+    delete[] scratch;
+    if (target) {
+        *out = std::move(*target);
+        delete target;
+    }
+    return result;
 }
 
 } // namespace
@@ -95,9 +127,18 @@ void TJPEGImage::LoadFromData(const QByteArray &data)
 {
     if (data.isEmpty())
         throw JpegError("empty picture data");
-    QImage image;
-    const std::string error = decode(data, &image);
-    if (!error.empty())
-        throw JpegError(error);
-    m_image = std::move(image);
+    const Result checked = decode(data, true, nullptr);
+    if (!checked.error.empty())
+        throw JpegError(checked.error);
+    m_data = data;
+    m_width = checked.width;
+    m_height = checked.height;
+    m_image = std::make_shared<QImage>();
+}
+
+const QImage &TJPEGImage::image() const
+{
+    if (m_image->isNull() && !m_data.isEmpty())
+        decode(m_data, false, m_image.get()); // checked when loaded
+    return *m_image;
 }

@@ -188,7 +188,7 @@ void TestChapters::textBoxesAsDefined()
     QCOMPARE(picture != nullptr, !image.isNull());
     if (picture) {
         QCOMPARE(picture->geometry(), image);
-        QCOMPARE(picture->picture().size(), image.size()); // the box is exactly its picture
+        QCOMPARE(picture->picture().image().size(), image.size()); // the box is exactly its picture
         QVERIFY(!picture->geometry().intersects(box->geometry()));
         const QObjectList children = form->client()->children();
         QVERIFY(children.indexOf(picture) < children.indexOf(box)); // created first

@@ -208,6 +208,7 @@ void TestContents::spaceSelectsTheFocusedOption()
 void TestContents::authorsWindow()
 {
     QCOMPARE(avtor->windowTitle(), QString());
+    avtor->Show();
     auto *label = avtor->findChild<TLabel *>("Label1");
     QVERIFY(label);
     QCOMPARE(label->pos(), QPoint(8, 8));

@@ -229,7 +229,7 @@ void TestForms::mainWindowLayout()
 
     auto *image = Form1->findChild<TImage *>("Image1");
     QCOMPARE(image->geometry(), QRect(48, 120, 300, 450));
-    QCOMPARE(image->picture().size(), QSize(300, 450));
+    QCOMPARE(image->picture().image().size(), QSize(300, 450));
 
     struct B { const char *name, *caption; QRect geometry; };
     for (const B &b : {B{"Button2", "теория", {392, 336, 121, 33}}, B{"Button3", "выход", {392, 536, 121, 33}},

@@ -6,6 +6,7 @@
 #include "definition.h"
 #include "form.h"
 #include "geometry.h"
+#include "icon.h"
 #include "jpeg.h"
 #include "testmain.h"
 
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QtEndian>
 
 #include <stdexcept>
 
@@ -124,6 +126,9 @@ private slots:
     void jpegRejectsBadData_data();
     void jpegRejectsBadData();
 
+    void iconDecodes();
+    void iconRejectsBadData_data();
+    void iconRejectsBadData();
     void loaderBuildsDefinition();
     void loaderReadsLinesAsStored();
     void loaderRejectsBadDefinition_data();
@@ -266,6 +271,52 @@ void TestPlatform::jpegRejectsBadData()
     QCOMPARE(jpeg.Width(), 0);
 }
 
+void TestPlatform::iconDecodes()
+{
+    const QByteArray ico = readFile(TEXTBOOK_SOURCE_DIR "/content/mainicon.ico");
+    const QImage ours = decodeIcon(ico);
+    QCOMPARE(ours.size(), QSize(32, 32));
+    // Qt's own reader of the format is the oracle, pixel by pixel.
+    QBuffer buffer;
+    buffer.setData(ico);
+    const QImage theirs = QImageReader(&buffer, "ico").read().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(theirs.size(), QSize(32, 32));
+    int transparent = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            QVERIFY2(qAlpha(a) == qAlpha(b) && (qAlpha(a) == 0 || a == b),
+                     qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+            transparent += qAlpha(a) == 0;
+        }
+    QVERIFY(transparent > 0 && transparent < 32 * 32);
+}
+
+void TestPlatform::iconRejectsBadData_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray good = readFile(TEXTBOOK_SOURCE_DIR "/content/mainicon.ico");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not an icon") << QByteArray("\x89PNG\r\n\x1a\n...", 11);
+    QTest::newRow("truncated directory") << good.left(12);
+    QTest::newRow("truncated bitmap") << good.left(good.size() - 100);
+    QByteArray far = good;
+    far[18] = char(0xFF); // image offset beyond the file
+    far[19] = char(0xFF);
+    QTest::newRow("offset past the end") << far;
+    QByteArray huge = good;
+    const int header = int(qFromLittleEndian<quint32>(good.constData() + 18));
+    huge[header + 4] = char(0x00); // width 65536
+    huge[header + 6] = char(0x01);
+    QTest::newRow("huge width") << huge;
+}
+
+void TestPlatform::iconRejectsBadData()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(decodeIcon(data).isNull());
+}
+
 void TestPlatform::loaderBuildsDefinition()
 {
     TTestForm form;
@@ -290,6 +341,7 @@ void TestPlatform::loaderBuildsDefinition()
 
     auto *label = form.findChild<TLabel *>("Label1");
     QVERIFY(label);
+    form.show(); // laid out when first shown
     QCOMPARE(label->width(), 100); // wraps inside its width ...
     QCOMPARE(label->height(), label->heightForWidth(100)); // ... and grows to its text
     QVERIFY(label->height() > 2 * QFontMetrics(label->font()).height());
@@ -298,7 +350,7 @@ void TestPlatform::loaderBuildsDefinition()
 
     auto *image = form.findChild<TImage *>("Image1");
     QVERIFY(image);
-    QCOMPARE(image->picture().size(), QSize(300, 450));
+    QCOMPARE(image->picture().image().size(), QSize(300, 450));
 
     QVERIFY(form.menu());
     QCOMPARE(form.menu()->objectName(), QString("Menu1"));
@@ -408,6 +460,7 @@ void TestPlatform::densityScalesControls()
     QCOMPARE(button->geometry(), QRect(s(8), s(16), s(121), s(33)));
     QCOMPARE(button->font().pixelSize(), s(16));
     auto *label = form.findChild<TLabel *>("Label1");
+    form.show();
     QCOMPARE(label->width(), s(100));
     QCOMPARE(label->height(), label->heightForWidth(s(100)));
     QCOMPARE(form.size(), QSize(s(300), s(200)));

@@ -348,22 +348,31 @@ class XSession:
 
     def _start_openbox(self):
         config = self._openbox_config()
-        self.openbox = _spawn(["openbox", "--sm-disable", "--config-file", config], self.env,
-                              os.path.join(self.workdir, "openbox.log"))
+        # With many servers starting side by side, a new Xvfb now and then
+        # refuses a connection for a moment just after it answered one;
+        # openbox then gives up at once, so it gets a few tries.
+        for attempt in range(3):
+            self.openbox = _spawn(["openbox", "--sm-disable", "--config-file", config], self.env,
+                                  os.path.join(self.workdir, "openbox.log"))
+            try:
+                wait_until(self._managing, message="openbox to manage %s" % self.display_name)
+                return
+            except RuntimeError:
+                if attempt == 2 or "Failed to open the display" not in self.log("openbox"):
+                    raise
+                time.sleep(0.2)
 
-        def managing():
-            if self.openbox.poll() is not None:
-                raise RuntimeError("openbox exited: %s" % self.log("openbox"))
-            # The check window names itself: the WM is up and owns the screen.
-            out = self.run("xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK", check=False)
-            found = re.search(r"0x[0-9a-fA-F]+", out)
-            if not found:
-                return False
-            own = self.run("xprop", "-id", found.group(0), "-notype", "_NET_SUPPORTING_WM_CHECK",
-                           check=False)
-            return found.group(0) in own
-
-        wait_until(managing, message="openbox to manage %s" % self.display_name)
+    def _managing(self):
+        if self.openbox.poll() is not None:
+            raise RuntimeError("openbox exited: %s" % self.log("openbox"))
+        # The check window names itself: the WM is up and owns the screen.
+        out = self.run("xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK", check=False)
+        found = re.search(r"0x[0-9a-fA-F]+", out)
+        if not found:
+            return False
+        own = self.run("xprop", "-id", found.group(0), "-notype", "_NET_SUPPORTING_WM_CHECK",
+                       check=False)
+        return found.group(0) in own
 
     def stop(self):
         for process in (self.openbox, self.xvfb):
