@@ -150,6 +150,9 @@ class TImage : public TControl<QWidget>
     Q_PROPERTY(int Width READ width WRITE setWidth)
     Q_PROPERTY(int Height READ height WRITE setHeight)
     Q_PROPERTY(TJPEGImage Picture READ picture WRITE setPicture)
+    // What the picture shows, for a reader who cannot see it.
+    Q_PROPERTY(QString AccessibleName READ accessibleName WRITE setAccessibleName)
+    Q_PROPERTY(QString AccessibleDescription READ accessibleDescription WRITE setAccessibleDescription)
 public:
     explicit TImage(QWidget *parent = nullptr);
 

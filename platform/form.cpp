@@ -78,9 +78,15 @@ void TForm::finishBuild(double pixelsPerInch)
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
     applyDensity(pixelsPerInch);
-    for (QWidget *w : m_client->findChildren<QWidget *>())
+    const QString windowName = windowTitle().isEmpty() ? accessibleName() : windowTitle();
+    for (QWidget *w : m_client->findChildren<QWidget *>()) {
         if (auto *control = dynamic_cast<TLoadable *>(w))
             control->Loaded();
+        // A text box has no caption of its own: a screen reader names it
+        // after its window.
+        if (qobject_cast<TMemo *>(w) && w->accessibleName().isEmpty())
+            w->setAccessibleName(windowName);
+    }
     applyTabOrder();
 
     if (m_autoScroll) {

@@ -31,6 +31,8 @@ class TForm : public QWidget
     Q_PROPERTY(BorderStyle BorderStyle MEMBER m_borderStyle)
     Q_PROPERTY(TMainMenu *Menu READ menu WRITE setMenu)
     Q_PROPERTY(TPopupMenu *PopupMenu READ popupMenu WRITE setPopupMenu)
+    // What a screen reader calls a window that shows no title.
+    Q_PROPERTY(QString AccessibleName READ accessibleName WRITE setAccessibleName)
 public:
     // bsSizeable: a resizable frame with minimize and maximize boxes.
     // bsDialog: fixed size, title and close box only.

@@ -42,10 +42,10 @@ def fail(message):
 
 
 def captions(node):
-    """Every caption of a window definition, in the order it stands."""
+    """Every text of a window definition a person reads or hears, in order."""
     if isinstance(node, dict):
         for key, value in node.items():
-            if key == "Caption" and isinstance(value, str):
+            if key in ("Caption", "AccessibleName", "AccessibleDescription") and isinstance(value, str):
                 yield value
             else:
                 yield from captions(value)

@@ -1,0 +1,213 @@
+// What a screen reader finds in the windows, and how every window's text
+// fits its boxes at the four usual display densities.
+
+#include "about.h"
+#include "application.h"
+#include "avtr.h"
+#include "controls.h"
+#include "definition.h"
+#include "main.h"
+#include "ogl.h"
+#include "shell.h"
+#include "testmain.h"
+#include "txt1.h"
+#include "txt2.h"
+#include "txt3.h"
+#include "txt5.h"
+#include "txt6.h"
+#include "txt7.h"
+
+#include <QAccessible>
+#include <QStyle>
+#include <QTextBlock>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A fresh window of each class, built from its definition at a density.
+struct Builder
+{
+    const char *definition;
+    std::function<TForm *(QWidget *)> make;
+};
+
+template <class T>
+Builder builder(const char *definition)
+{
+    return {definition, [](QWidget *owner) { return new T(owner); }};
+}
+
+const QList<Builder> &builders()
+{
+    static const QList<Builder> list = {
+        builder<Tvstpl>("TVSTPL"), builder<Tgl1>("TGL1"),   builder<Tgl2>("TGL2"),
+        builder<Tabout_pr>("TABOUT_PR"), builder<Tgl4>("TGL4"), builder<Tgl5>("TGL5"),
+        builder<Tgl6>("TGL6"),     builder<Tteor>("TTEOR"), builder<Tavtor>("TAVTOR"),
+    };
+    return list;
+}
+
+QList<QWidget *> controls(TForm *form)
+{
+    QList<QWidget *> list;
+    for (QWidget *w : form->client()->findChildren<QWidget *>())
+        if (w->metaObject()->indexOfProperty("Left") >= 0)
+            list.append(w);
+    return list;
+}
+
+QString accessibleText(QObject *object, QAccessible::Text what)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(what) : QString();
+}
+
+// Pairs of sibling controls that overlap, by name.
+QStringList overlaps(TForm *form)
+{
+    QStringList pairs;
+    const QList<QWidget *> list = controls(form);
+    for (QWidget *a : list)
+        for (QWidget *b : list)
+            if (a < b && a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
+                pairs.append(a->objectName() < b->objectName() ? a->objectName() + '+' + b->objectName()
+                                                               : b->objectName() + '+' + a->objectName());
+    pairs.sort();
+    return pairs;
+}
+
+} // namespace
+
+class TestAccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { createForms(*Application); }
+
+    void everyWindowAndControlHasAName();
+    void untitledWindowsKeepAnEmptyTitle();
+    void picturesAreDescribed();
+    void chapterTextReadLineByLine();
+    void textFitsAtEveryDensity_data();
+    void textFitsAtEveryDensity();
+};
+
+void TestAccess::everyWindowAndControlHasAName()
+{
+    for (TForm *form : Application->forms()) {
+        QVERIFY2(!accessibleText(form, QAccessible::Name).isEmpty(), form->metaObject()->className());
+        for (QWidget *w : controls(form))
+            QVERIFY2(!accessibleText(w, QAccessible::Name).isEmpty(),
+                     qPrintable(form->objectName() + "." + w->objectName()));
+    }
+    for (TMenuItem *item : Form1->findChildren<TMenuItem *>())
+        if (!item->isSeparator())
+            QVERIFY2(!item->text().isEmpty(), qPrintable(item->objectName()));
+    QCOMPARE(accessibleText(Form1->findChild<QWidget *>("Button2"), QAccessible::Name), QString("теория"));
+}
+
+void TestAccess::untitledWindowsKeepAnEmptyTitle()
+{
+    QCOMPARE(teor->windowTitle(), QString());
+    QCOMPARE(avtor->windowTitle(), QString());
+    QCOMPARE(accessibleText(teor, QAccessible::Name), QString("Оглавление"));
+    QCOMPARE(accessibleText(avtor, QAccessible::Name), QString("Авторы"));
+}
+
+void TestAccess::picturesAreDescribed()
+{
+    int pictures = 0;
+    for (TForm *form : Application->forms())
+        for (QWidget *w : controls(form)) {
+            auto *image = qobject_cast<TImage *>(w);
+            if (!image)
+                continue;
+            ++pictures;
+            const QString description = accessibleText(image, QAccessible::Description);
+            QVERIFY2(description.size() > 80, qPrintable(form->objectName()));
+            QVERIFY(!accessibleText(image, QAccessible::Name).isEmpty());
+        }
+    QCOMPARE(pictures, 4); // the cover and the three illustrations
+}
+
+void TestAccess::chapterTextReadLineByLine()
+{
+    TMemo *memo = gl6->findChild<TMemo *>("Memo1");
+    gl6->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(gl6));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(memo);
+    QVERIFY(iface && iface->textInterface());
+    QAccessibleTextInterface *text = iface->textInterface();
+    QCOMPARE(text->text(0, text->characterCount()), memo->toPlainText());
+    QCOMPARE(accessibleText(memo, QAccessible::Name), gl6->windowTitle());
+
+    // Moving the caret down, the line at the caret is the next piece of the
+    // text, in order.
+    const QString stored = memo->toPlainText();
+    memo->moveCursor(QTextCursor::Start);
+    qsizetype from = 0;
+    int spoken = 0;
+    for (int n = 0; n < 12; ++n) {
+        int start = 0, end = 0;
+        const QString line =
+            text->textAtOffset(text->cursorPosition(), QAccessible::LineBoundary, &start, &end).trimmed();
+        if (!line.isEmpty()) {
+            const qsizetype at = stored.indexOf(line, from);
+            QVERIFY2(at >= from, qPrintable(QString("line %1: %2").arg(n).arg(line)));
+            from = at + line.size();
+            ++spoken;
+        }
+        memo->moveCursor(QTextCursor::Down);
+    }
+    QVERIFY(spoken >= 8);
+}
+
+void TestAccess::textFitsAtEveryDensity_data()
+{
+    QTest::addColumn<double>("ppi");
+    for (double ppi : {96.0, 120.0, 144.0, 192.0})
+        QTest::newRow(qPrintable(QString::number(ppi))) << ppi;
+}
+
+void TestAccess::textFitsAtEveryDensity()
+{
+    QFETCH(double, ppi);
+    for (const Builder &b : builders()) {
+        std::unique_ptr<TForm> designed(b.make(nullptr));
+        platform::loadForm(designed.get(), b.definition, 96);
+        std::unique_ptr<TForm> form(b.make(nullptr));
+        platform::loadForm(form.get(), b.definition, ppi);
+        form->show();
+        const QString where = QString("%1 at %2").arg(b.definition).arg(ppi);
+
+        QCOMPARE(overlaps(form.get()), overlaps(designed.get())); // no new overlap
+        const QRect client(QPoint(0, 0), form->size());
+        for (QWidget *w : controls(form.get())) {
+            const QString at = where + ": " + w->objectName();
+            QVERIFY2(client.contains(QRect(w->mapTo(form->client(), QPoint(0, 0)), w->size())), qPrintable(at));
+            const QFontMetrics fm(w->font());
+            if (auto *button = qobject_cast<TButton *>(w)) {
+                QVERIFY2(fm.horizontalAdvance(button->text()) + 8 <= button->width(), qPrintable(at));
+                QVERIFY2(fm.height() + 4 <= button->height(), qPrintable(at));
+            } else if (auto *label = qobject_cast<TLabel *>(w)) {
+                QCOMPARE(label->height(), label->heightForWidth(label->width()));
+                QVERIFY2(label->geometry().bottom() < form->client()->height(), qPrintable(at));
+            } else if (auto *option = qobject_cast<TRadioButton *>(w)) {
+                const int mark = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option)
+                    + option->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, option);
+                const QRect text = fm.boundingRect(QRect(0, 0, option->width() - mark - 1, 1000),
+                                                   Qt::TextWordWrap, option->text());
+                QVERIFY2(text.width() <= option->width() - mark - 1 && text.height() <= option->height(),
+                         qPrintable(at));
+            } else if (auto *group = qobject_cast<TGroupBox *>(w)) {
+                QVERIFY2(fm.horizontalAdvance(group->title()) + 12 <= group->width(), qPrintable(at));
+            }
+        }
+    }
+}
+
+TEXTBOOK_TEST_MAIN(TestAccess)
+#include "tst_access.moc"
