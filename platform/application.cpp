@@ -19,10 +19,32 @@ int fixedArgc = 1;
 char programName[] = "textbook";
 char *fixedArgv[] = {programName, nullptr};
 
+// Runs before Qt picks its platform: in a Wayland session the textbook goes
+// through XWayland, where it may place its own windows, keep its secondary
+// windows with the main one and minimize them together, unless the user has
+// named a platform.
+int &argcAfterChoosingPlatform()
+{
+    const QByteArray chosen = platform::windowSystemFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
+                                                        qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"));
+    if (!chosen.isEmpty())
+        qputenv("QT_QPA_PLATFORM", chosen);
+    return fixedArgc;
+}
+
 } // namespace
 
+QByteArray platform::windowSystemFor(const QByteArray &requested, const QByteArray &waylandDisplay,
+                                     const QByteArray &sessionType, const QByteArray &x11Display)
+{
+    const bool wayland = !waylandDisplay.isEmpty() || sessionType == "wayland";
+    if (requested.isEmpty() && wayland && !x11Display.isEmpty())
+        return QByteArrayLiteral("xcb");
+    return {};
+}
+
 TApplication::TApplication()
-    : QApplication(fixedArgc, fixedArgv)
+    : QApplication(argcAfterChoosingPlatform(), fixedArgv)
 {
     Application = this;
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program

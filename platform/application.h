@@ -61,6 +61,13 @@ private:
 
 extern TApplication *Application;
 
+namespace platform {
+// The Qt platform to ask for, given the one the user asked for and the
+// session's displays; empty to leave Qt's own choice.
+QByteArray windowSystemFor(const QByteArray &requested, const QByteArray &waylandDisplay,
+                           const QByteArray &sessionType, const QByteArray &x11Display);
+}
+
 template <class T>
 void TApplication::CreateForm(T *&reference)
 {

@@ -136,6 +136,8 @@ private slots:
     void densityScalesControls_data();
     void densityScalesControls();
 
+    void windowSystem_data();
+    void windowSystem();
     void createFormEmptiesReferenceOnFailure_data();
     void createFormEmptiesReferenceOnFailure();
     void errorInHandlerShowsBoxAndGoesOn();
@@ -464,6 +466,34 @@ void TestPlatform::densityScalesControls()
     QCOMPARE(label->width(), s(100));
     QCOMPARE(label->height(), label->heightForWidth(s(100)));
     QCOMPARE(form.size(), QSize(s(300), s(200)));
+}
+
+void TestPlatform::windowSystem_data()
+{
+    QTest::addColumn<QByteArray>("requested");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("session");
+    QTest::addColumn<QByteArray>("x11");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("X11 session") << QByteArray() << QByteArray() << QByteArray("x11") << QByteArray(":0") << QByteArray();
+    QTest::newRow("Wayland with XWayland") << QByteArray() << QByteArray("wayland-0") << QByteArray("wayland")
+                                           << QByteArray(":0") << QByteArray("xcb");
+    QTest::newRow("Wayland display only") << QByteArray() << QByteArray("wayland-0") << QByteArray()
+                                          << QByteArray(":1") << QByteArray("xcb");
+    QTest::newRow("the user asked for Wayland") << QByteArray("wayland") << QByteArray("wayland-0")
+                                                << QByteArray("wayland") << QByteArray(":0") << QByteArray();
+    QTest::newRow("no XWayland to go to") << QByteArray() << QByteArray("wayland-0") << QByteArray("wayland")
+                                          << QByteArray() << QByteArray();
+}
+
+void TestPlatform::windowSystem()
+{
+    QFETCH(QByteArray, requested);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, session);
+    QFETCH(QByteArray, x11);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(platform::windowSystemFor(requested, wayland, session, x11), expected);
 }
 
 void TestPlatform::createFormEmptiesReferenceOnFailure_data()
