@@ -49,6 +49,8 @@ TApplication::TApplication()
     Application = this;
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);
+    // Ties the windows to the installed desktop entry (docks, Wayland).
+    setDesktopFileName(QStringLiteral("io.github.quarnel_textbook.Textbook"));
     const QResource icon(QStringLiteral(":/MAINICON"));
     if (icon.isValid()) {
         const QImage image = decodeIcon(icon.uncompressedData());
