@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QHash>
 #include <QThread>
 #include <QWidget>
 
@@ -20,12 +21,19 @@ xcb_connection_t *connection()
     return nullptr;
 }
 
+// Each name is asked of the server once: a round trip apiece.
 xcb_atom_t atom(xcb_connection_t *c, const char *name)
 {
+    static QHash<QByteArray, xcb_atom_t> known;
+    const QByteArray key(name);
+    if (const auto it = known.constFind(key); it != known.constEnd())
+        return *it;
     xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
+    if (result != XCB_ATOM_NONE)
+        known.insert(key, result);
     return result;
 }
 
@@ -82,11 +90,35 @@ std::optional<QMargins> waitForFrameExtents(xcb_connection_t *c, xcb_window_t id
 
 xcb_window_t probeWindow = XCB_WINDOW_NONE;
 
+// Whether the window manager announces frame extents at all (some, such as
+// a Wayland compositor's X window manager, do not): without them there is
+// nothing to wait for.
+bool frameExtentsSupported(xcb_connection_t *c)
+{
+    static int supported = -1;
+    if (supported >= 0)
+        return supported;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, screen->root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+    supported = 0;
+    if (reply && reply->format == 32) {
+        const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < count; ++i)
+            if (atoms[i] == request)
+                supported = 1;
+    }
+    std::free(reply);
+    return supported;
+}
+
 } // namespace
 
 void requestFrameExtents(QWidget *window)
 {
-    if (xcb_connection_t *c = connection()) {
+    if (xcb_connection_t *c = connection(); c && frameExtentsSupported(c)) {
         const auto id = xcb_window_t(window->winId());
         sendFrameExtentsRequest(c, id, rootOf(c, id));
     }
@@ -95,7 +127,7 @@ void requestFrameExtents(QWidget *window)
 std::optional<QMargins> frameExtents(QWidget *window, int timeoutMs)
 {
     xcb_connection_t *c = connection();
-    if (!c)
+    if (!c || !frameExtentsSupported(c))
         return std::nullopt;
     return waitForFrameExtents(c, xcb_window_t(window->winId()), timeoutMs);
 }
@@ -103,7 +135,7 @@ std::optional<QMargins> frameExtents(QWidget *window, int timeoutMs)
 void requestNormalFrameExtents()
 {
     xcb_connection_t *c = connection();
-    if (!c || probeWindow != XCB_WINDOW_NONE)
+    if (!c || probeWindow != XCB_WINDOW_NONE || !frameExtentsSupported(c))
         return;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     probeWindow = xcb_generate_id(c);
