@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "accessible.h"
 #include "icon.h"
 #include "style.h"
 
@@ -49,6 +50,7 @@ TApplication::TApplication()
     Application = this;
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);
+    installAccessibleRoles();
     // Ties the windows to the installed desktop entry (docks, Wayland).
     setDesktopFileName(QStringLiteral("io.github.quarnel_textbook.Textbook"));
     const QResource icon(QStringLiteral(":/MAINICON"));

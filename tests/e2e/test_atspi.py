@@ -1,0 +1,156 @@
+"""What a screen reader reaches through the accessibility bus: the main
+window's buttons and menus by name, the windows they open, a chapter's text
+exactly as stored, and a description for every picture.
+
+Runs under its own D-Bus session (CTest starts it through dbus-run-session)
+with the accessibility bus launched here, and Debian's python3-pyatspi."""
+
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import xsession  # noqa: E402
+from xsession import MAIN_TITLE, _spawn, wait_until  # noqa: E402
+
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
+
+
+def stored(name):
+    with open(os.path.join(CONTENT, name), encoding="utf-8") as f:
+        text = f.read()
+    return text[:-1] if text.endswith("\n") else text
+
+
+def walk(node, depth=0):
+    """Every accessible below node, depth first."""
+    yield node
+    if depth > 30:
+        return
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+class ScreenReader(unittest.TestCase):
+    """One session, one accessibility bus and one textbook for all the cases:
+    the bus is the session's, and a reader keeps its view of the desktop."""
+
+    @classmethod
+    def setUpClass(cls):
+        if "DBUS_SESSION_BUS_ADDRESS" not in os.environ:
+            raise AssertionError("no D-Bus session: run under dbus-run-session")
+        cls.session = xsession.XSession().start()
+        cls.addClassCleanup(cls.session.stop)
+        os.environ["DISPLAY"] = cls.session.display_name
+        # Qt's bridge on, as a screen reader's settings would ask.
+        cls.session.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        bus = _spawn(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], cls.session.env,
+                     os.path.join(cls.session.workdir, "atspi.log"))
+        cls.addClassCleanup(xsession._stop, bus)
+        cls.app = cls.session.launch()
+        cls.addClassCleanup(cls.app.stop)
+        import pyatspi
+        from gi.repository import GLib
+        cls.context = GLib.MainContext.default()
+        cls.pyatspi = pyatspi
+
+        def application():
+            cls.pump()
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                candidate = desktop.getChildAtIndex(i)
+                if candidate is not None and candidate.name == "textbook" and candidate.childCount:
+                    return candidate
+            return None
+
+        cls.accessible_app = wait_until(application, message="the textbook on the accessibility bus")
+
+    @classmethod
+    def pump(cls):
+        # The reader's view of the desktop is kept up by the bus's events.
+        while cls.context.iteration(False):
+            pass
+
+    def find(self, name, role=None, under=None):
+        def found():
+            self.pump()
+            for node in walk(under or self.accessible_app):
+                if node.name == name and (role is None or node.getRoleName() == role):
+                    return node
+            return None
+        return wait_until(found, message="%r (%s) on the accessibility bus" % (name, role or "any role"))
+
+    def window(self, name):
+        """A top-level window of the program, by name."""
+        def found():
+            self.pump()
+            for i in range(self.accessible_app.childCount):
+                child = self.accessible_app.getChildAtIndex(i)
+                if child is not None and child.name == name:
+                    return child
+            return None
+        return wait_until(found, message="window %r on the accessibility bus" % name)
+
+    def press(self, node):
+        action = node.queryAction()
+        self.assertGreater(action.nActions, 0, node.name)
+        action.doAction(0)
+
+    def test_buttons_and_menu_items_are_found_by_name(self):
+        main = self.window(MAIN_TITLE)
+        self.assertIn(main.getRoleName(), ("frame", "window"))
+        for caption in ("о программе", "теория", "выход"):
+            self.assertEqual(self.find(caption, "push button", main).name, caption)
+        for caption in ("оглавление", "справка", "введение", "Палитра инструментов",
+                        "Вкладка кода программы", "Элементы", "Инспектор объектов",
+                        "Элементы языка", "Компиляция и запуск приложения", "авторы"):
+            with self.subTest(menu_item=caption):
+                self.find(caption, "menu item", main)
+
+    def test_theory_and_a_chapter_item_open_their_windows(self):
+        main = self.window(MAIN_TITLE)
+        self.press(self.find("теория", "push button", main))
+        contents = self.window("Оглавление")
+        self.assertEqual(contents.getRoleName(), "dialog")
+        wait_until(lambda: [w for w in self.app.visible_windows() if w.client_size() == (188, 220)],
+                   message="the contents window on screen")
+        self.press(self.find("Инспектор объектов", "menu item", main))
+        wait_until(lambda: self.app.titled("Инспектор объектов")
+                   and self.app.titled("Инспектор объектов")[0].viewable(),
+                   message="the object inspector chapter on screen")
+
+    def test_chapter_text_is_read_as_stored(self):
+        main = self.window(MAIN_TITLE)
+        self.press(self.find("Элементы языка", "menu item", main))
+        chapter = self.window("Элементы языка")
+        self.pump()
+        boxes = [n for n in walk(chapter) if n.getRoleName() in ("text", "entry", "paragraph", "document text")]
+        self.assertEqual(len(boxes), 1, [(n.getRoleName(), n.name) for n in walk(chapter)])
+        box = boxes[0]
+        self.assertEqual(box.name, "Элементы языка")
+        text = box.queryText()
+        # Blank and space-only lines included, to the last character.
+        self.assertEqual(text.getText(0, -1), stored("gl5.txt"))
+
+    def test_every_picture_is_described(self):
+        main = self.window(MAIN_TITLE)
+        for item, title in (("Палитра инструментов", "Палитра инструментов"),
+                            ("Вкладка кода программы", "Вкладка кода программы"),
+                            ("Инспектор объектов", "Инспектор объектов")):
+            self.press(self.find(item, "menu item", main))
+            self.window(title)
+        wait_until(lambda: self.pump() or len([n for n in walk(self.accessible_app)
+                                               if n.getRoleName() == "image"]) == 4,
+                   message="the cover and the three illustrations")
+        for picture in (n for n in walk(self.accessible_app) if n.getRoleName() == "image"):
+            with self.subTest(picture=picture.name):
+                self.assertTrue(picture.name)
+                self.assertGreater(len(picture.description), 80, picture.description)
+
+
+if __name__ == "__main__":
+    xsession.main()
