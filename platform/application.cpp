@@ -30,6 +30,11 @@ int &argcAfterChoosingPlatform()
                                                         qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"));
     if (!chosen.isEmpty())
         qputenv("QT_QPA_PLATFORM", chosen);
+    // With no session bus, Qt's accessibility bridge would have libdbus
+    // start one (and write its address under the home folder); an address
+    // of no known kind makes it simply go without.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     return fixedArgc;
 }
 
