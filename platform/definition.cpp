@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <functional>
-#include <limits>
 
 namespace platform {
 namespace {
@@ -56,6 +55,9 @@ const QHash<QString, Factory> &factories()
     };
     return table;
 }
+
+// The largest whole number a definition may give.
+constexpr double maxMagnitude = 32767;
 
 // Keys that are structure, not properties.
 bool isStructureKey(const QString &key)
@@ -359,9 +361,12 @@ QVariant Builder::convertValue(QMetaType type, const QMetaEnum &enumerator, bool
     switch (type.id()) {
     case QMetaType::Int: {
         const double d = value.toDouble(std::nan(""));
-        if (!value.isDouble() || d != std::floor(d) || d < std::numeric_limits<int>::min()
-            || d > std::numeric_limits<int>::max())
+        if (!value.isDouble() || d != std::floor(d))
             fail(who, key, "not a whole number");
+        // No window has a size, place or font beyond what X11 can show,
+        // and the scaling arithmetic stays far from overflow.
+        if (d < -maxMagnitude || d > maxMagnitude)
+            fail(who, key, "out of range");
         return int(d);
     }
     case QMetaType::Bool:

@@ -78,6 +78,13 @@ Result decode(const QByteArray &data, bool check, QImage *out)
             + std::to_string(cinfo.image_height) + " is out of range";
         return result;
     }
+    if (cinfo.progressive_mode || cinfo.arith_code) {
+        // Only baseline pictures: a progressive one can make its decoder
+        // pass over the whole picture once for each of thousands of scans.
+        jpeg_destroy_decompress(&cinfo);
+        result.error = "not a baseline picture";
+        return result;
+    }
     if (cinfo.num_components != 3 || cinfo.data_precision != 8
         || (cinfo.jpeg_color_space != JCS_YCbCr && cinfo.jpeg_color_space != JCS_RGB)) {
         jpeg_destroy_decompress(&cinfo);

@@ -263,6 +263,10 @@ void TestPlatform::jpegRejectsBadData_data()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(QImageWriter(&buffer, "jpeg").write(gray));
     QTest::newRow("one component") << buffer.data();
+    // Found by fuzzing: a progressive picture whose thousands of scans are
+    // nearly empty costs a pass over the whole picture each (seconds at
+    // 1024 x 1024, over 20 s at the largest accepted size).
+    QTest::newRow("thousands of empty scans") << readFile(TEXTBOOK_SOURCE_DIR "/tests/fixtures/many-scans.jpg");
 }
 
 void TestPlatform::jpegRejectsBadData()
@@ -417,6 +421,11 @@ void TestPlatform::loaderRejectsBadDefinition_data()
     QTest::newRow("control without a name") << patched(2, "name", QJsonValue()) << "key name: a control without a name";
     QTest::newRow("menu item outside a menu") << patched(1, "class", "TMenuItem") << "TMenuItem cannot stand inside";
     QTest::newRow("items on a button") << patched(1, "items", QJsonArray{}) << "control Button1, key items";
+    // Found by fuzzing: values no window can have, refused before the
+    // arithmetic on them overflows.
+    QTest::newRow("font height at the int limit") << patched(1, "Font", QJsonObject{{"Height", -2147483648.0}})
+                                                  << "control Button1, key Font.Height";
+    QTest::newRow("position at the int limit") << patched(1, "Top", 2147483647.0) << "control Button1, key Top";
 }
 
 void TestPlatform::loaderRejectsBadDefinition()
