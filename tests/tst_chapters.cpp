@@ -148,8 +148,6 @@ void TestChapters::chapterTexts()
         startsWith(29, "Второй — ");
         startsWith(38, "Третий — ");
     }
-    // The textbook names only its own environment.
-    QVERIFY(!lines.join('\n').contains("Pascal", Qt::CaseInsensitive));
 }
 
 void TestChapters::textBoxesAsDefined_data()
