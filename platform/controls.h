@@ -32,6 +32,13 @@ public:
     virtual void Loaded() = 0;
 };
 
+// The designed box every visual control publishes (moc expands it).
+#define T_CONTROL_GEOMETRY                                                                          \
+    Q_PROPERTY(int Left READ x WRITE setLeft)                                                       \
+    Q_PROPERTY(int Top READ y WRITE setTop)                                                         \
+    Q_PROPERTY(int Width READ width WRITE setWidth)                                                 \
+    Q_PROPERTY(int Height READ height WRITE setHeight)
+
 // Designed geometry and an own font, shared by every visual control.
 // A template over the Qt widget it extends; the subclasses declare the
 // properties, since moc does not read templates.
@@ -89,10 +96,7 @@ protected:
 class TButton : public TControl<QPushButton>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ x WRITE setLeft)
-    Q_PROPERTY(int Top READ y WRITE setTop)
-    Q_PROPERTY(int Width READ width WRITE setWidth)
-    Q_PROPERTY(int Height READ height WRITE setHeight)
+    T_CONTROL_GEOMETRY
     Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(int TabOrder MEMBER m_tabOrder)
@@ -114,10 +118,7 @@ private:
 class TLabel : public TControl<QLabel>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ x WRITE setLeft)
-    Q_PROPERTY(int Top READ y WRITE setTop)
-    Q_PROPERTY(int Width READ width WRITE setWidth)
-    Q_PROPERTY(int Height READ height WRITE setHeight)
+    T_CONTROL_GEOMETRY
     Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
     Q_PROPERTY(QString Caption READ text WRITE setCaption)
     Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWrap)
@@ -145,10 +146,7 @@ private:
 class TImage : public TControl<QWidget>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ x WRITE setLeft)
-    Q_PROPERTY(int Top READ y WRITE setTop)
-    Q_PROPERTY(int Width READ width WRITE setWidth)
-    Q_PROPERTY(int Height READ height WRITE setHeight)
+    T_CONTROL_GEOMETRY
     Q_PROPERTY(TJPEGImage Picture READ picture WRITE setPicture)
     // What the picture shows, for a reader who cannot see it.
     Q_PROPERTY(QString AccessibleName READ accessibleName WRITE setAccessibleName)
@@ -173,10 +171,7 @@ private:
 class TMemo : public TControl<QPlainTextEdit>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ x WRITE setLeft)
-    Q_PROPERTY(int Top READ y WRITE setTop)
-    Q_PROPERTY(int Width READ width WRITE setWidth)
-    Q_PROPERTY(int Height READ height WRITE setHeight)
+    T_CONTROL_GEOMETRY
     Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
     Q_PROPERTY(QColor Color READ color WRITE setColor)
     Q_PROPERTY(QStringList Lines READ lines WRITE setLines)
@@ -213,10 +208,7 @@ private:
 class TGroupBox : public TControl<QGroupBox>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ x WRITE setLeft)
-    Q_PROPERTY(int Top READ y WRITE setTop)
-    Q_PROPERTY(int Width READ width WRITE setWidth)
-    Q_PROPERTY(int Height READ height WRITE setHeight)
+    T_CONTROL_GEOMETRY
     Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
     Q_PROPERTY(QString Caption READ title WRITE setTitle)
     Q_PROPERTY(int TabOrder MEMBER m_tabOrder)
@@ -239,10 +231,7 @@ private:
 class TRadioButton : public TControl<QAbstractButton>
 {
     Q_OBJECT
-    Q_PROPERTY(int Left READ x WRITE setLeft)
-    Q_PROPERTY(int Top READ y WRITE setTop)
-    Q_PROPERTY(int Width READ width WRITE setWidth)
-    Q_PROPERTY(int Height READ height WRITE setHeight)
+    T_CONTROL_GEOMETRY
     Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
     Q_PROPERTY(QString Caption READ text WRITE setText)
     Q_PROPERTY(bool WordWrap MEMBER m_wordWrap)
