@@ -30,6 +30,9 @@ int &argcAfterChoosingPlatform()
                                                         qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"));
     if (!chosen.isEmpty())
         qputenv("QT_QPA_PLATFORM", chosen);
+    // Nothing in the textbook takes typed text, so no input method: the
+    // default one reads the user's compose files at start.
+    qputenv("QT_IM_MODULE", "none");
     // With no session bus, Qt's accessibility bridge would have libdbus
     // start one (and write its address under the home folder); an address
     // of no known kind makes it simply go without.

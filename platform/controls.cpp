@@ -329,7 +329,9 @@ void TMainMenu::enterKeyboardMode()
 
 void TMainMenu::leaveKeyboardMode()
 {
-    if (hasFocus() && m_returnFocus)
+    // The window's focus widget, not hasFocus(): a command may have shown
+    // another window (an error box) and the main one is not active yet.
+    if (window()->focusWidget() == this && m_returnFocus)
         m_returnFocus->setFocus(Qt::MenuBarFocusReason);
     m_returnFocus = nullptr;
 }
