@@ -11,4 +11,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit || status=1
+# Leaks at exit of the sanitizer build's textbook after a short soak.
+ctest --test-dir build-asan --output-on-failure -L leaks || status=1
+# The fuzz targets: a clang build of their own with the sanitizers and
+# coverage on everything, then each target for a bounded time on a copy of
+# its seeds.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTEXTBOOK_FUZZ=ON -DTEXTBOOK_TOOLS=OFF \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
+cmake --build build-fuzz -j "$jobs" --target fuzz_definition fuzz_jpeg
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz || status=1
 exit $status

@@ -645,3 +645,48 @@ class SessionTestCase(unittest.TestCase):
         size = (client_size[0] + left + right, client_size[1] + top + bottom)
         self.assertEqual(outer, centred(screen or self.screen, size) + size, window.dump())
         return outer
+
+
+# -- helpers for the soak, file and error box tests ----------------------
+
+def top_level_windows(app):
+    """Every top-level window of the program that has a native X window:
+    the managed ones (on screen or minimized) and the withdrawn ones, which
+    the window manager has handed back to the root and dropped from its
+    client list (a closed secondary window keeps its native window).
+    Override-redirect windows (menus) are not counted."""
+    pid = app.process.pid
+    found = {w.id: w for w in app.windows()}
+    out = app.session.run("xwininfo", "-root", "-children", check=False)
+    for wid in re.findall(r"^\s+(0x[0-9a-fA-F]+)\s", out, re.M):
+        w = Window(app.session, int(wid, 16))
+        if w.id in found or w.pid() != pid or w.info()["override_redirect"]:
+            continue
+        if w.window_types():
+            found[w.id] = w
+    return sorted(found.values(), key=lambda w: w.id)
+
+
+def clipboard_text(session, selection="clipboard"):
+    """The text of an X selection as its owner gives it (xclip), or None
+    when nobody owns it."""
+    result = subprocess.run(["xclip", "-o", "-selection", selection], env=session.env,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, timeout=TIMEOUT)
+    return result.stdout.decode("utf-8") if result.returncode == 0 else None
+
+
+def resident_kb(pid):
+    """VmRSS of a process in kB, from /proc."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise AssertionError("no VmRSS for process %d" % pid)
+
+
+def dialogs_of(app, title=None):
+    """The program's managed dialog windows on screen, optionally only
+    those with this title."""
+    return [w for w in app.visible_windows() if "DIALOG" in w.window_types()
+            and (title is None or w.title() == title)]
