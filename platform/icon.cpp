@@ -1,17 +1,19 @@
 #include "icon.h"
 
-#include <QtEndian>
 
 namespace {
 
+// Little-endian fields; 0 for a field past the end of the data.
 quint16 u16(const QByteArray &d, qsizetype at)
 {
-    return qFromLittleEndian<quint16>(d.constData() + at);
+    if (at < 0 || at + 2 > d.size())
+        return 0;
+    return quint16(uchar(d[at]) | uchar(d[at + 1]) << 8);
 }
 
 quint32 u32(const QByteArray &d, qsizetype at)
 {
-    return qFromLittleEndian<quint32>(d.constData() + at);
+    return u16(d, at) | quint32(u16(d, at + 2)) << 16;
 }
 
 // One bitmap entry: BITMAPINFOHEADER, palette, colour rows bottom-up, then
