@@ -12,7 +12,7 @@ if [ "$mode" = test ]; then
     packages+=(python3 xvfb xauth openbox x11-utils xdotool wmctrl imagemagick hunspell hunspell-ru
                clang libclang-rt-14-dev llvm strace valgrind
                desktop-file-utils appstream lintian dpkg-dev fakeroot file weston xwayland qt6-wayland
-               python3-pyatspi at-spi2-core dbus-daemon)
+               python3-pyatspi at-spi2-core dbus-daemon xclip)
 fi
 
 missing=()

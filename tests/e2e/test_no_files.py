@@ -26,36 +26,27 @@ SYSTEM_READS = [
     "/etc/ld.so.cache",
     "/lib/x86_64-linux-gnu/",
     "/usr/lib/x86_64-linux-gnu/",
-    "/lib64/ld-linux-x86-64.so.2",
     # libc's message catalogues and locale data, for the Russian interface.
     "/usr/lib/locale/",
     "/usr/share/locale/",
-    "/usr/share/locale-langpack/",
-    "/etc/locale.alias",
     # fontconfig's configuration and caches, and the font files themselves.
     "/etc/fonts/",
     "/usr/share/fontconfig/",
     "/usr/share/fonts/",
     "/usr/local/share/fonts/",
     "/var/cache/fontconfig/",
-    # X11: keyboard maps for xkbcommon, the locale's compose table, the
-    # system's cursor themes and X resource defaults.
+    # X11: keyboard maps for xkbcommon and the system's cursor themes.
     "/usr/share/X11/",
     "/usr/share/icons/",
-    "/etc/X11/",
-    # The process's own view of itself (memory maps, limits), read by glibc,
-    # Qt and the sanitizers.
+    # The process's own view of itself (memory maps), read by the
+    # sanitizer builds.
     "/proc/self/",
-    "/proc/thread-self/",
     # CPU count and caches, read by glibc and Qt's thread pool.
     "/sys/devices/system/cpu/",
     # Qt's own data: logging rules (qtlogging.ini), none installed.
-    "/usr/lib/qt6/",
     "/usr/share/qt6/",
     # libXcursor's search path for cursor themes goes through pixmaps too.
     "/usr/share/pixmaps/",
-    # Writing to the null device changes nothing.
-    "/dev/null",
 ]
 # Files in the home directory that system libraries read on every program's
 # behalf, reviewed: fontconfig's user configuration and libXcursor's cursor
@@ -140,7 +131,7 @@ class Trace:
                               else "offers a socket", line))
             elif name in ("open", "openat", "openat2"):
                 path = paths[0] if paths else "?"
-                if WRITE_FLAGS.search(args) and path != "/dev/null":
+                if WRITE_FLAGS.search(args):
                     found.append(("opens a file for writing", line))
                 elif not self.allowed_read(path):
                     found.append(("reads a file outside the reviewed places", line))
