@@ -23,17 +23,7 @@ build=${BENCH_BUILD:-$repo/build-bench}
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg-dev libxcb1-dev
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation
           xvfb openbox libxcb-damage0-dev libxcb-xtest0-dev)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo=sudo
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -q
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$repo/tools/install-packages.sh" "${packages[@]}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/textbook-bench.XXXXXX")
 xvfb_pid=""
