@@ -170,6 +170,10 @@ class TracedApp(App):
                              cwd=self.session.workdir)
         self.process = self.strace
 
+        # strace forks short-lived children of its own at start to probe
+        # the kernel's ptrace; the program is the child running its binary.
+        binary = os.path.realpath(self.binary)
+
         def traced_child():
             self.assert_running()
             try:
@@ -177,7 +181,13 @@ class TracedApp(App):
                     children = [int(p) for p in f.read().split()]
             except OSError:
                 return None
-            return children[0] if children else None
+            for child in children:
+                try:
+                    if os.path.realpath("/proc/%d/exe" % child) == binary:
+                        return child
+                except OSError:
+                    pass
+            return None
 
         self.pid = wait_until(traced_child, message="strace to start the program")
 
@@ -188,7 +198,15 @@ class TracedApp(App):
                     return w
             return None
 
-        self.main = wait_until(main_window, timeout=30, message="the main window under strace")
+        try:
+            self.main = wait_until(main_window, timeout=30, message="the main window under strace")
+        except AssertionError as error:
+            seen = ["%s pid=%s title=%r extents=%r viewable=%r" % (w.id, w.pid(), w.title(),
+                                                                  w.frame_extents(), w.viewable())
+                    for w in self.session.clients()]
+            raise AssertionError("%s\ntraced pid %s; clients: %s\nopenbox: %s\ntextbook: %s"
+                                 % (error, self.pid, seen, self.session.log("openbox"),
+                                    self.session.log("textbook"))) from None
         return self
 
     def windows(self):
