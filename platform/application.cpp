@@ -8,6 +8,7 @@
 #include <QResource>
 #include <QIcon>
 #include <QMessageBox>
+#include <QWindow>
 
 #include <exception>
 
@@ -126,8 +127,33 @@ void TApplication::setErrorReporter(std::function<void(const QString &)> reporte
     m_reporter = std::move(reporter);
 }
 
+namespace {
+
+// Qt links a window's focus changes to the application each time it becomes
+// the focus window, and a menu popped up from the keyboard and closed again
+// is not always unlinked: each time left one link more, so that memory grew
+// and every focus change in the menu was told over and over. When a popup
+// hides, it keeps one link if it is still the focus window and none if not,
+// which is what Qt means to hold.
+void relinkHiddenPopup(QWidget *popup)
+{
+    QWindow *window = popup->windowHandle();
+    if (!window)
+        return;
+    const char *signal = SIGNAL(focusObjectChanged(QObject*));
+    const char *slot = SLOT(_q_updateFocusObject(QObject*));
+    QObject::disconnect(window, signal, qApp, slot);
+    if (QGuiApplication::focusWindow() == window)
+        QObject::connect(window, signal, qApp, slot);
+}
+
+} // namespace
+
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
+    if (event->type() == QEvent::Hide && receiver->isWidgetType()
+        && static_cast<QWidget *>(receiver)->windowType() == Qt::Popup)
+        relinkHiddenPopup(static_cast<QWidget *>(receiver));
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception &e) {

@@ -8,6 +8,7 @@
 #include "geometry.h"
 #include "icon.h"
 #include "jpeg.h"
+#include "style.h"
 #include "testmain.h"
 
 #include <QBuffer>
@@ -17,6 +18,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMenu>
+#include <QStyleOption>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QtEndian>
 
@@ -110,6 +114,30 @@ QByteArray patched(int index, const QString &key, const QJsonValue &value)
     return QJsonDocument(def).toJson();
 }
 
+// Qt's own style, noting the palette of every arrow it is asked to draw.
+class ArrowRecorder : public QProxyStyle
+{
+public:
+    ArrowRecorder() : QProxyStyle(QStringLiteral("Fusion")) {}
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_IndicatorArrowRight)
+            arrows.append({option->palette.cacheKey(), option->palette.windowText().color()});
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable QList<QPair<qint64, QColor>> arrows;
+};
+
+// The number of links to a signal of any object (a protected count).
+struct SignalPeek : QObject
+{
+    static int links(const QObject *object, const char *signal)
+    {
+        return (object->*(&SignalPeek::receivers))(signal);
+    }
+};
+
 } // namespace
 
 class TestPlatform : public QObject
@@ -142,6 +170,8 @@ private slots:
     void createFormEmptiesReferenceOnFailure();
     void errorInHandlerShowsBoxAndGoesOn();
     void closeHidesSecondaryAndKeepsIt();
+    void menuArrowsReachTheBaseStyleWithStablePalettes();
+    void hiddenPopupKeepsOneFocusLinkAtMost();
 };
 
 void TestPlatform::firstShowPosition_data()
@@ -576,6 +606,57 @@ void TestPlatform::closeHidesSecondaryAndKeepsIt()
     QVERIFY(alive); // hidden, not destroyed
     form->Show();
     QVERIFY(form->isVisible());
+}
+
+void TestPlatform::menuArrowsReachTheBaseStyleWithStablePalettes()
+{
+    // The base style caches arrows by palette identity: a new identity per
+    // paint is a new cache entry per paint.
+    auto *recorder = new ArrowRecorder;
+    TStyle style(recorder);
+    QMenu menu;
+    menu.setStyle(&style);
+    QMenu *first = menu.addMenu(QStringLiteral("первое"));
+    first->addAction(QStringLiteral("а"));
+    menu.addMenu(QStringLiteral("второе"))->addAction(QStringLiteral("б"));
+    menu.setActiveAction(first->menuAction());
+    QPixmap canvas(menu.sizeHint());
+    for (int paint = 0; paint < 5; ++paint)
+        menu.render(&canvas);
+
+    QCOMPARE(recorder->arrows.size(), 10);
+    QSet<qint64> identities;
+    QSet<QRgb> colours;
+    for (const auto &arrow : recorder->arrows) {
+        identities.insert(arrow.first);
+        colours.insert(arrow.second.rgba());
+    }
+    // One palette for the highlighted arrow and one for the other, each in
+    // its own colour, as the menu asked.
+    QCOMPARE(identities.size(), 2);
+    QCOMPARE(colours, (QSet<QRgb>{menu.palette().color(QPalette::HighlightedText).rgba(),
+                                  menu.palette().color(QPalette::WindowText).rgba()}));
+}
+
+void TestPlatform::hiddenPopupKeepsOneFocusLinkAtMost()
+{
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QMenu menu;
+    menu.addAction(QStringLiteral("пункт"));
+    const char *signal = SIGNAL(focusObjectChanged(QObject*));
+    for (int round = 0; round < 3; ++round) {
+        menu.popup(owner.mapToGlobal(QPoint(5, 5)));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QWindow *window = menu.windowHandle();
+        // What each unmatched activation leaves behind.
+        for (int stale = 0; stale < 4; ++stale)
+            QObject::connect(window, signal, qApp, SLOT(_q_updateFocusObject(QObject*)));
+        QVERIFY(SignalPeek::links(window, signal) >= 4);
+        menu.hide();
+        QCOMPARE(SignalPeek::links(window, signal), QGuiApplication::focusWindow() == window ? 1 : 0);
+    }
 }
 
 TEXTBOOK_TEST_MAIN(TestPlatform)
