@@ -41,10 +41,10 @@ struct Result
     int height = 0;
 };
 
-// Decodes the data, at an eighth of its size into a scratch row when check
-// is set, else at full size into *out. Kept free of C++ objects with
-// destructors between setjmp and the end, since longjmp skips them.
-Result decode(const QByteArray &data, bool check, QImage *out)
+// Reads the header and, unless headerOnly, decodes the picture at full size
+// into *out. Kept free of C++ objects with destructors between setjmp and
+// the end, since longjmp skips them.
+Result decode(const QByteArray &data, bool headerOnly, QImage *out)
 {
     Result result;
     jpeg_decompress_struct cinfo;
@@ -55,12 +55,10 @@ Result decode(const QByteArray &data, bool check, QImage *out)
     err.pub.emit_message = emitMessage;
     // volatile: they change between setjmp and a possible longjmp.
     QImage *volatile target = nullptr;
-    unsigned char *volatile scratch = nullptr;
 
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
         delete target;
-        delete[] scratch;
         result.error = err.message;
         return result;
     }
@@ -93,38 +91,28 @@ Result decode(const QByteArray &data, bool check, QImage *out)
     }
     result.width = int(cinfo.image_width);
     result.height = int(cinfo.image_height);
-    if (check) {
-        // Every coefficient is still read; only the output is small.
-        cinfo.scale_num = 1;
-        cinfo.scale_denom = 8;
-        cinfo.out_color_space = JCS_RGB;
-    } else {
-        cinfo.out_color_space = JCS_EXT_BGRX; // QImage::Format_RGB32 in memory
+    if (headerOnly) {
+        jpeg_destroy_decompress(&cinfo);
+        return result;
     }
+    cinfo.out_color_space = JCS_EXT_BGRX; // QImage::Format_RGB32 in memory
     jpeg_start_decompress(&cinfo);
 
-    if (check) {
-        scratch = new unsigned char[size_t(cinfo.output_width) * 3];
-    } else {
-        target = new QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
-        if (target->isNull()) {
-            jpeg_destroy_decompress(&cinfo);
-            delete target;
-            result.error = "out of memory for the picture";
-            return result;
-        }
+    target = new QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
+    if (target->isNull()) {
+        jpeg_destroy_decompress(&cinfo);
+        delete target;
+        result.error = "out of memory for the picture";
+        return result;
     }
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = check ? scratch : target->scanLine(int(cinfo.output_scanline));
+        JSAMPROW row = target->scanLine(int(cinfo.output_scanline));
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    delete[] scratch;
-    if (target) {
-        *out = std::move(*target);
-        delete target;
-    }
+    *out = std::move(*target);
+    delete target;
     return result;
 }
 
@@ -137,15 +125,23 @@ void TJPEGImage::LoadFromData(const QByteArray &data)
     const Result checked = decode(data, true, nullptr);
     if (!checked.error.empty())
         throw JpegError(checked.error);
+    // A picture cut short lacks its end marker.
+    if (!data.endsWith(QByteArrayLiteral("\xFF\xD9")))
+        throw JpegError("the picture is cut short");
     m_data = data;
     m_width = checked.width;
     m_height = checked.height;
-    m_image = std::make_shared<QImage>();
+    m_pixels = std::make_shared<Pixels>();
 }
 
 const QImage &TJPEGImage::image() const
 {
-    if (m_image->isNull() && !m_data.isEmpty())
-        decode(m_data, false, m_image.get()); // checked when loaded
-    return *m_image;
+    if (!m_pixels->tried && !m_data.isEmpty()) {
+        // Once: a picture whose scan data is damaged stays empty rather
+        // than being decoded again at every paint.
+        m_pixels->tried = true;
+        if (!decode(m_data, false, &m_pixels->image).error.empty())
+            m_pixels->image = QImage();
+    }
+    return m_pixels->image;
 }

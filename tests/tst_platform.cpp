@@ -153,6 +153,7 @@ private slots:
     void jpegDecodesPicture();
     void jpegRejectsBadData_data();
     void jpegRejectsBadData();
+    void jpegDamagedScanDataHasNoPixels();
 
     void iconDecodes();
     void iconRejectsBadData_data();
@@ -275,7 +276,8 @@ void TestPlatform::jpegRejectsBadData_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("not a JPEG") << QByteArray("GIF89a not a picture at all");
     QTest::newRow("truncated") << good.left(good.size() / 3);
-    QTest::newRow("corrupt scan data") << readFile(TEXTBOOK_SOURCE_DIR "/tests/fixtures/corrupt.jpg");
+    QTest::newRow("cut off before its scan") << good.left(good.indexOf(QByteArray("\xFF\xDA", 2)) + 2);
+    QTest::newRow("end marker missing") << good.chopped(2);
 
     // A huge declared size is refused from the header, before allocation.
     QByteArray huge = good;
@@ -305,6 +307,18 @@ void TestPlatform::jpegRejectsBadData()
     TJPEGImage jpeg;
     QVERIFY_THROWS_EXCEPTION(JpegError, jpeg.LoadFromData(data));
     QCOMPARE(jpeg.Width(), 0);
+}
+
+void TestPlatform::jpegDamagedScanDataHasNoPixels()
+{
+    // Whole and with a good header, so accepted; its scan data is found
+    // damaged when the pixels are first asked for.
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(readFile(TEXTBOOK_SOURCE_DIR "/tests/fixtures/corrupt.jpg"));
+    QVERIFY(jpeg.Width() > 0 && jpeg.Height() > 0);
+    QVERIFY(jpeg.image().isNull());
+    const TJPEGImage copy = jpeg;
+    QVERIFY(copy.image().isNull());
 }
 
 void TestPlatform::iconDecodes()
@@ -440,8 +454,6 @@ void TestPlatform::loaderRejectsBadDefinition_data()
                                      << "control Image1, key Picture: missing content content/nowhere.jpg";
     QTest::newRow("truncated picture") << patched(0, "Picture", "content/fixtures/truncated.jpg")
                                        << "control Image1, key Picture: content/fixtures/truncated.jpg";
-    QTest::newRow("corrupt picture") << patched(0, "Picture", "content/fixtures/corrupt.jpg")
-                                     << "control Image1, key Picture: content/fixtures/corrupt.jpg";
     QTest::newRow("path outside content") << patched(0, "Picture", "../secret.jpg")
                                           << "key Picture: content path must lie under content/";
     QTest::newRow("unknown menu") << patched(-1, "Menu", "Menu9") << "key Menu: no component named \"Menu9\"";

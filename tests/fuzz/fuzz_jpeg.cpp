@@ -1,6 +1,7 @@
 // Arbitrary bytes as a picture. A JpegError is the expected answer to bad
-// data; an accepted picture must decode, at the size its header declares. A
-// crash, a hang, unbounded memory or a sanitizer report is a fault.
+// data; an accepted picture has either no pixels (damaged scan data) or
+// pixels at the size its header declares. A crash, a hang, unbounded memory
+// or a sanitizer report is a fault.
 
 #include "jpeg.h"
 
@@ -31,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 static_cast<long long>(h));
         abort();
     }
-    // The pixels of an accepted picture are there, at the size it declared.
+    // The pixels of an accepted picture, if any, are at the size it declared.
     const QImage &image = jpeg.image();
-    if (image.isNull() || image.width() != w || image.height() != h) {
+    if (!image.isNull() && (image.width() != w || image.height() != h)) {
         fprintf(stderr, "accepted %lld x %lld but the pixels are %d x %d\n", static_cast<long long>(w),
                 static_cast<long long>(h), image.width(), image.height());
         abort();
