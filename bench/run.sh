@@ -20,7 +20,7 @@ build=${BENCH_BUILD:-$repo/build-bench}
 
 # What the textbook's own build needs (as tools/setup.sh installs it), then
 # the display, the window manager and the X extensions xwatch talks to.
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg-dev libxcb1-dev
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg-dev libxcb1-dev libfontconfig-dev
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation
           xvfb openbox libxcb-damage0-dev libxcb-xtest0-dev)
 "$repo/tools/install-packages.sh" "${packages[@]}"

@@ -27,6 +27,7 @@ char *fixedArgv[] = {programName, nullptr};
 // named a platform.
 int &argcAfterChoosingPlatform()
 {
+    platform::startFontConfig();
     const QByteArray chosen = platform::windowSystemFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
                                                         qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"));
     if (!chosen.isEmpty())
@@ -72,6 +73,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
+    platform::awaitFontConfig();
     // The secondary windows first: they are the main window's children.
     for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
         delete *it;
@@ -101,6 +103,7 @@ double TApplication::pixelsPerInch()
 
 int TApplication::Run()
 {
+    platform::awaitFontConfig();
     if (!m_mainForm)
         return 0;
     m_mainForm->ShowAtStart();

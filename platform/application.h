@@ -1,6 +1,7 @@
 #pragma once
 
 #include "definition.h"
+#include "fontconfig.h"
 #include "form.h"
 #include "native.h"
 
