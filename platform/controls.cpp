@@ -64,8 +64,9 @@ void TLabel::setColor(const QColor &color)
 
 bool TLabel::event(QEvent *event)
 {
-    if (event->type() == QEvent::Polish && !m_polished) {
-        m_polished = true;
+    // Before its window is mapped: a window's controls are shown first.
+    if (event->type() == QEvent::Show && !m_shown) {
+        m_shown = true;
         adjustToContent();
     }
     return QLabel::event(event);
@@ -73,7 +74,7 @@ bool TLabel::event(QEvent *event)
 
 void TLabel::adjustToContent()
 {
-    if (!m_polished)
+    if (!m_shown)
         return;
     // The width is designed; the height follows the text.
     if (wordWrap())

@@ -132,14 +132,15 @@ public:
     void setColor(const QColor &color);
 
 protected:
-    // The wrapped text is laid out when the label is first shown (Polish),
-    // not while a hidden window is built; after that at every change.
+    // The wrapped text is laid out when the label is first shown, not while
+    // a hidden window is built, nor when the main window's polish reaches
+    // into the hidden windows under it; after that at every change.
     bool event(QEvent *event) override;
     void adjustToContent() override;
 
 private:
     QColor m_color;
-    bool m_polished = false;
+    bool m_shown = false;
 };
 
 // A picture box: draws its picture at natural size from its top-left corner.
