@@ -58,6 +58,7 @@ TApplication::TApplication()
     : QApplication(argcAfterChoosingPlatform(), fixedArgv)
 {
     Application = this;
+    platform::fontDatabaseMayStart();
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);
     installAccessibleRoles();

@@ -1,23 +1,61 @@
 #include "fontconfig.h"
 
+#include <QFontDatabase>
+#include <QStringList>
+
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
 namespace {
 
-// Joined at the latest when the process exits, however it exits.
+enum class Next { Wait, Build, Skip };
+
 struct Reader
 {
     std::thread thread;
-    ~Reader()
+    std::mutex mutex;
+    std::condition_variable changed;
+    Next next = Next::Wait;
+
+    void tell(Next value)
     {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (next == Next::Wait)
+                next = value;
+        }
+        changed.notify_one();
+    }
+    void join()
+    {
+        // Whatever has not been asked for by now is left to Qt.
+        tell(Next::Skip);
         if (thread.joinable())
             thread.join();
     }
+    // Joined at the latest when the process exits, however it exits.
+    ~Reader() { join(); }
 } reader;
+
+void read()
+{
+    // FcInit loads the default configuration once per process; Qt's own
+    // call later returns at once.
+    FcInit();
+    std::unique_lock<std::mutex> lock(reader.mutex);
+    reader.changed.wait(lock, [] { return reader.next != Next::Wait; });
+    const bool build = reader.next == Next::Build;
+    lock.unlock();
+    // Qt's font database may be asked from any thread; its first question
+    // builds it.
+    if (build)
+        QFontDatabase::families();
+}
 
 } // namespace
 
@@ -30,16 +68,18 @@ void platform::startFontConfig()
     // by that heap's unused pages.
     mallopt(M_ARENA_MAX, 1);
     try {
-        // FcInit loads the default configuration once per process; Qt's own
-        // call later returns at once.
-        reader.thread = std::thread([] { FcInit(); });
+        reader.thread = std::thread(read);
     } catch (const std::system_error &) {
         // No thread to be had: Qt reads the configuration itself, as always.
     }
 }
 
+void platform::fontDatabaseMayStart()
+{
+    reader.tell(Next::Build);
+}
+
 void platform::awaitFontConfig()
 {
-    if (reader.thread.joinable())
-        reader.thread.join();
+    reader.join();
 }

@@ -3,14 +3,17 @@
 namespace platform {
 
 // Reading the system's font configuration (every configuration file, then
-// the font caches) is the largest single piece of work at start, and Qt
-// does it at the first text measured, on the way to the main window. It is
-// started on a thread of its own before the application object, and runs
-// beside the connection to the display and the building of the windows.
-// The first text measured waits for it; Qt then finds the configuration
-// loaded. Both are called from the interface's thread only.
+// the font caches) and building Qt's font database from it is the largest
+// single piece of work at start, and Qt does it at the first text measured,
+// on the way to the main window. It is done on a thread of its own instead:
+// the configuration from before the application object, beside the
+// connection to the display; the font database as soon as the application
+// object stands, beside the building of the windows. The first text
+// measured waits for it. All three are called from the interface's thread.
 void startFontConfig();
-// At once if the configuration is read, or its reading was never started.
+// The application object stands: the font database can be built.
+void fontDatabaseMayStart();
+// At once if all is read, or its reading was never started.
 void awaitFontConfig();
 
 } // namespace platform
