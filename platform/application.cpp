@@ -74,7 +74,7 @@ TApplication::TApplication()
 
 TApplication::~TApplication()
 {
-    platform::awaitFontConfig();
+    platform::finishFontConfig();
     // The secondary windows first: they are the main window's children.
     for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
         delete *it;
@@ -104,7 +104,7 @@ double TApplication::pixelsPerInch()
 
 int TApplication::Run()
 {
-    platform::awaitFontConfig();
+    platform::awaitFontDatabase();
     if (!m_mainForm)
         return 0;
     m_mainForm->ShowAtStart();

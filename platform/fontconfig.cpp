@@ -1,6 +1,8 @@
 #include "fontconfig.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -21,6 +23,7 @@ struct Reader
     std::mutex mutex;
     std::condition_variable changed;
     Next next = Next::Wait;
+    bool built = false;
 
     void tell(Next value)
     {
@@ -29,7 +32,7 @@ struct Reader
             if (next == Next::Wait)
                 next = value;
         }
-        changed.notify_one();
+        changed.notify_all();
     }
     void join()
     {
@@ -51,10 +54,24 @@ void read()
     reader.changed.wait(lock, [] { return reader.next != Next::Wait; });
     const bool build = reader.next == Next::Build;
     lock.unlock();
+    if (!build)
+        return;
     // Qt's font database may be asked from any thread; its first question
     // builds it.
-    if (build)
-        QFontDatabase::families();
+    QFontDatabase::families();
+    lock.lock();
+    reader.built = true;
+    lock.unlock();
+    reader.changed.notify_all();
+    // Measuring the application's font, for any text and for the Cyrillic
+    // of the textbook's, finds that font's fallback faces for both, which
+    // Qt keeps for every thread (each is fontconfig's sort of every face it
+    // has). The interface's thread goes on meanwhile; should it need them
+    // first, it waits on Qt's own lock. The engines, kept per thread, are
+    // thrown away.
+    const QFontMetrics metrics{QFont()};
+    metrics.height();
+    metrics.horizontalAdvance(QStringLiteral("Ж"));
 }
 
 } // namespace
@@ -79,7 +96,15 @@ void platform::fontDatabaseMayStart()
     reader.tell(Next::Build);
 }
 
-void platform::awaitFontConfig()
+void platform::awaitFontDatabase()
+{
+    std::unique_lock<std::mutex> lock(reader.mutex);
+    if (!reader.thread.joinable() || reader.next != Next::Build)
+        return;
+    reader.changed.wait(lock, [] { return reader.built; });
+}
+
+void platform::finishFontConfig()
 {
     reader.join();
 }

@@ -9,11 +9,15 @@ namespace platform {
 // the configuration from before the application object, beside the
 // connection to the display; the font database as soon as the application
 // object stands, beside the building of the windows. The first text
-// measured waits for it. All three are called from the interface's thread.
+// measured waits for the database. All are called from the interface's
+// thread.
 void startFontConfig();
 // The application object stands: the font database can be built.
 void fontDatabaseMayStart();
-// At once if all is read, or its reading was never started.
-void awaitFontConfig();
+// Returns once the font database is built (at once if it was never
+// started, Qt then builds it itself).
+void awaitFontDatabase();
+// Waits for the thread to end; before the application object goes.
+void finishFontConfig();
 
 } // namespace platform
