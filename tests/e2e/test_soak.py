@@ -288,7 +288,17 @@ class Driver:
             ("minimize", 1, self.minimize_restore),
         ]
         name, _, action = self.rng.choices(kinds, weights=[k[1] for k in kinds])[0]
-        action()
+        self.recent = (getattr(self, "recent", []) + [name])[-8:]
+        try:
+            action()
+        except Exception as error:
+            # Where a long run went wrong, and what the screen held then.
+            raise AssertionError("event %d (%s, after %s) failed: %s\nvisible: %s; menus open: %d; "
+                                 "active: %r; main: %s" % (
+                                     sum(self.counts.values()) + 1, name, self.recent[:-1], error,
+                                     [w.title() for w in self.app.visible_windows()],
+                                     len(self.app.menus()), self.session.active_window(),
+                                     self.app.main.dump())) from error
         self.counts[name] = self.counts.get(name, 0) + 1
         self.app.assert_running()
 
