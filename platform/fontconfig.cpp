@@ -1,8 +1,6 @@
 #include "fontconfig.h"
 
-#include <QFont>
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
@@ -57,21 +55,14 @@ void read()
     if (!build)
         return;
     // Qt's font database may be asked from any thread; its first question
-    // builds it.
+    // builds it. Nothing more: a font object here would share its data with
+    // the interface thread's copies of the same font, which Qt fills in
+    // lazily and without a lock.
     QFontDatabase::families();
     lock.lock();
     reader.built = true;
     lock.unlock();
     reader.changed.notify_all();
-    // Measuring the application's font, for any text and for the Cyrillic
-    // of the textbook's, finds that font's fallback faces for both, which
-    // Qt keeps for every thread (each is fontconfig's sort of every face it
-    // has). The interface's thread goes on meanwhile; should it need them
-    // first, it waits on Qt's own lock. The engines, kept per thread, are
-    // thrown away.
-    const QFontMetrics metrics{QFont()};
-    metrics.height();
-    metrics.horizontalAdvance(QStringLiteral("Ж"));
 }
 
 } // namespace

@@ -45,6 +45,8 @@ void TStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
             // An arrow is drawn in the window text colour; the rest of the
             // option stays as it came.
             QStyleOption stable(*option);
+            // Only the base part was copied: it must not claim to be more.
+            stable.type = QStyleOption::SO_Default;
             stable.palette = arrowPalette(option->palette);
             QProxyStyle::drawPrimitive(element, &stable, painter, widget);
             return;
