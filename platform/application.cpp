@@ -27,7 +27,6 @@ char *fixedArgv[] = {programName, nullptr};
 // named a platform.
 int &argcAfterChoosingPlatform()
 {
-    platform::startFontConfig();
     const QByteArray chosen = platform::windowSystemFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
                                                         qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"));
     if (!chosen.isEmpty())
@@ -58,7 +57,7 @@ TApplication::TApplication()
     : QApplication(argcAfterChoosingPlatform(), fixedArgv)
 {
     Application = this;
-    platform::fontDatabaseMayStart();
+    platform::startFontConfig();
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);
     installAccessibleRoles();
