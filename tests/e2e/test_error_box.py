@@ -11,7 +11,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
 from xsession import (AUTHORS, CONTENTS, CONTENTS_SIZE, CONTEXT_AUTHORS, MENU_BAR, App,  # noqa: E402
-                      XSession, dialogs_of, wait_until)
+                      SessionTestCase, dialogs_of, wait_until)
 
 # The application's name; the box's text ("Сбой, вызванный тестом") is
 # drawn, not exposed to X, and the in-process tests read it.
@@ -23,15 +23,7 @@ FAILING = [("menu bar", AUTHORS), ("context menu", CONTEXT_AUTHORS)]
 EXIT_BUTTON_MIDDLE = (392 + 121 // 2, 20 + 536 + 33 // 2)
 
 
-class ErrorBox(unittest.TestCase):
-
-    def setUp(self):
-        self.session = XSession(1280, 1024)
-        self.addCleanup(self.session.stop)
-        self.session.start()
-        self.app = App(self.session, xsession.binary())
-        self.addCleanup(self.app.stop)
-        self.app.start()
+class ErrorBox(SessionTestCase):
 
     def error_box(self):
         boxes = wait_until(lambda: [w for w in dialogs_of(self.app, BOX_TITLE) if w.frame_extents()],

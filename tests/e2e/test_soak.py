@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
 from xsession import (AUTHORS, CONTENTS, CONTEXT, CONTEXT_AUTHORS, MENU_BAR, App,  # noqa: E402
-                      XSession, clipboard_text, resident_kb, top_level_windows, wait_until)
+                      SessionTestCase, XSession, clipboard_text, resident_kb, top_level_windows, wait_until)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 EVENTS = int(os.environ.get("SOAK_EVENTS", "150"))
@@ -327,15 +327,7 @@ class Driver:
                               sorted([self.app.main.id] + [w.id for w in self.windows.values()]))
 
 
-class Soak(unittest.TestCase):
-
-    def setUp(self):
-        self.session = XSession(1280, 1024)
-        self.addCleanup(self.session.stop)
-        self.session.start()
-        self.app = App(self.session, xsession.binary())
-        self.addCleanup(self.app.stop)
-        self.app.start()
+class Soak(SessionTestCase):
 
     def test_random_events_leave_windows_texts_and_memory_as_they_were(self):
         driver = Driver(self, self.app, random.Random(SEED))
