@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "accessible.h"
+#include "geometry.h"
 #include "icon.h"
 #include "style.h"
 
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QWindow>
 
+#include <clocale>
 #include <exception>
 
 TApplication *Application = nullptr;
@@ -39,6 +41,13 @@ int &argcAfterChoosingPlatform()
     // of no known kind makes it simply go without.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The font configuration is read on a thread of its own while Qt
+    // starts. Qt sets the locale from the environment as it starts: set here
+    // first, Qt's call leaves it as it is. Qt changes the environment only to
+    // take a launcher's start-up id; with one, the reading starts after Qt.
+    setlocale(LC_ALL, "");
+    if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
+        platform::startFontConfig();
     return fixedArgc;
 }
 
@@ -57,10 +66,18 @@ TApplication::TApplication()
     : QApplication(argcAfterChoosingPlatform(), fixedArgv)
 {
     Application = this;
-    platform::startFontConfig();
+    platform::buildFontDatabase();
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);
     installAccessibleRoles();
+    // Menus and the error box take the windows' own default face and height
+    // (scaled to the display), as the desktop the windows were designed on
+    // showed its menus in it. It is the face every window's text height is
+    // measured with, so it costs no face of its own at start, and no list of
+    // fallback faces.
+    TFont menuFont;
+    menuFont.height = platform::fontHeightForDensity(menuFont.height, pixelsPerInch());
+    setFont(menuFont.toQFont());
     // Ties the windows to the installed desktop entry (docks, Wayland).
     setDesktopFileName(QStringLiteral("io.github.quarnel_textbook.Textbook"));
     const QResource icon(QStringLiteral(":/MAINICON"));

@@ -274,6 +274,17 @@ void TestForms::menusAsDefined()
     QCOMPARE(Form1->popupMenu()->objectName(), QString("PopupMenu1"));
     compareMenu(Form1->menu()->actions(), bar, "MainMenu1");
     compareMenu(Form1->popupMenu()->actions(), popup, "PopupMenu1");
+
+    // Both menus, down to a submenu, show in the windows' own default face
+    // and height.
+    const QFont windowFont = Form1->client()->font();
+    const QList<QWidget *> menus = {Form1->menu(), Form1->popupMenu(), Form1->popupMenu()->actions().at(0)->menu(),
+                                    Form1->menu()->actions().at(0)->menu()->actions().at(3)->menu()};
+    for (QWidget *menu : menus) {
+        QCOMPARE(menu->font().families(), windowFont.families());
+        QCOMPARE(menu->font().pixelSize(), windowFont.pixelSize());
+        QVERIFY(!menu->font().bold());
+    }
 }
 
 void TestForms::tabOrderAndKeys()

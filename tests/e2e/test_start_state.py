@@ -7,7 +7,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import CONTEXT, MAIN_OUTER, SessionTestCase, wait_until  # noqa: E402
+from xsession import (CONTEXT, MAIN_OUTER, App, SessionTestCase, XSession, _spawn, _stop,  # noqa: E402
+                      binary, wait_until)
 
 MAXIMIZED = {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"}
 
@@ -58,6 +59,48 @@ class StartMinimized(SessionTestCase):
                    message="the main window restored")
         self.assertEqual(main.settled_outer(), (371, 195) + MAIN_OUTER, main.dump())
         self.assertEqual(self.app.visible_windows(), [main])
+
+
+class StartFromLauncher(SessionTestCase):
+    """A launcher that shows start-up feedback hands the program an id in
+    its environment; the program ends the feedback when its main window
+    comes (a message on the root window), and starts as it always does."""
+
+    def setUp(self):
+        self.session = XSession(*self.screen)
+        self.addCleanup(self.session.stop)
+        self.session.start()
+        self.session.env = dict(self.session.env, DESKTOP_STARTUP_ID="textbook-e2e-launch_TIME1234")
+        # Start-up messages go to the root window to whoever listens for its
+        # property changes.
+        self.messages = os.path.join(self.session.workdir, "root-events.log")
+        listener = _spawn(["stdbuf", "-o0", "xev", "-root", "-event", "property"],
+                          self.session.env, self.messages)
+        self.addCleanup(_stop, listener)
+
+        def listening():
+            # A property of our own changes until the listener reports it.
+            self.session.run("xprop", "-root", "-f", "_TEXTBOOK_E2E", "8s", "-set", "_TEXTBOOK_E2E", "1")
+            return "(_TEXTBOOK_E2E)" in self.root_events()
+
+        wait_until(listening, message="xev listening on the root window")
+        self.app = App(self.session, binary())
+        self.addCleanup(self.app.stop)
+        self.app.start()
+
+    def root_events(self):
+        with open(self.messages, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    def test_launch_feedback_ends_and_the_program_answers(self):
+        main = self.app.main
+
+        wait_until(lambda: "(_NET_STARTUP_INFO_BEGIN)" in self.root_events(),
+                   message="the start-up message on the root window")
+        self.assertEqual(main.settled_outer(), (371, 195) + MAIN_OUTER, main.dump())
+        about = self.app.open(CONTEXT["О программе"], "О программе")
+        self.app.close_window(about)
+        wait_until(about.off_screen, message="%r closed" % about)
 
 
 if __name__ == "__main__":
