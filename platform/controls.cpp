@@ -64,10 +64,12 @@ void TLabel::setColor(const QColor &color)
 
 bool TLabel::event(QEvent *event)
 {
-    // Before its window is mapped: a window's controls are shown first.
+    // A window's controls are shown before the window is mapped, and nothing
+    // is painted before the events posted meanwhile are handled: the text is
+    // laid out then, while the window manager puts the window up.
     if (event->type() == QEvent::Show && !m_shown) {
         m_shown = true;
-        adjustToContent();
+        QMetaObject::invokeMethod(this, &TLabel::adjustToContent, Qt::QueuedConnection);
     }
     return QLabel::event(event);
 }

@@ -132,9 +132,10 @@ public:
     void setColor(const QColor &color);
 
 protected:
-    // The wrapped text is laid out when the label is first shown, not while
-    // a hidden window is built, nor when the main window's polish reaches
-    // into the hidden windows under it; after that at every change.
+    // The wrapped text is laid out once the label is first shown, before it
+    // is painted, not while a hidden window is built, nor when the main
+    // window's polish reaches into the hidden windows under it; after that
+    // at every change.
     bool event(QEvent *event) override;
     void adjustToContent() override;
 

@@ -193,7 +193,7 @@ void TestAccess::textFitsAtEveryDensity()
                 QVERIFY2(fm.horizontalAdvance(button->text()) + 8 <= button->width(), qPrintable(at));
                 QVERIFY2(fm.height() + 4 <= button->height(), qPrintable(at));
             } else if (auto *label = qobject_cast<TLabel *>(w)) {
-                QCOMPARE(label->height(), label->heightForWidth(label->width()));
+                QTRY_COMPARE(label->height(), label->heightForWidth(label->width()));
                 QVERIFY2(label->geometry().bottom() < form->client()->height(), qPrintable(at));
             } else if (auto *option = qobject_cast<TRadioButton *>(w)) {
                 const int mark = option->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, option)

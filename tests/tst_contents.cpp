@@ -227,7 +227,7 @@ void TestContents::authorsWindow()
     QVERIFY(caption.contains("/ "));
 
     // Wrapped and grown to its text, which stays inside the window.
-    QCOMPARE(label->height(), label->heightForWidth(377));
+    QTRY_COMPARE(label->height(), label->heightForWidth(377));
     QVERIFY(label->height() > QFontMetrics(label->font()).lineSpacing());
     QVERIFY2(label->geometry().bottom() < avtor->height(),
              qPrintable(QString("label ends at %1").arg(label->geometry().bottom())));

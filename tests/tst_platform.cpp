@@ -140,6 +140,27 @@ struct SignalPeek : QObject
 
 } // namespace
 
+// The height a control has when it is first painted: what the user first
+// sees of it (-1 if it was not painted).
+int heightAtFirstPaint(QWidget *window, QWidget *control)
+{
+    struct Watch : QObject
+    {
+        int height = -1;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && height < 0)
+                height = static_cast<QWidget *>(watched)->height();
+            return false;
+        }
+    } watch;
+    control->installEventFilter(&watch);
+    window->show();
+    const bool painted = QTest::qWaitFor([&] { return watch.height >= 0; });
+    control->removeEventFilter(&watch);
+    return painted ? watch.height : -1;
+}
+
 class TestPlatform : public QObject
 {
     Q_OBJECT
@@ -391,9 +412,10 @@ void TestPlatform::loaderBuildsDefinition()
 
     auto *label = form.findChild<TLabel *>("Label1");
     QVERIFY(label);
-    form.show(); // laid out when first shown
-    QCOMPARE(label->width(), 100); // wraps inside its width ...
-    QCOMPARE(label->height(), label->heightForWidth(100)); // ... and grows to its text
+    // Laid out when first shown, before it is painted.
+    QCOMPARE(heightAtFirstPaint(&form, label), label->heightForWidth(100)); // grown to its text ...
+    QCOMPARE(label->width(), 100); // ... wrapped inside its width
+    QCOMPARE(label->height(), label->heightForWidth(100));
     QVERIFY(label->height() > 2 * QFontMetrics(label->font()).height());
     QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 128));
     QVERIFY(label->autoFillBackground());
@@ -513,9 +535,8 @@ void TestPlatform::densityScalesControls()
     QCOMPARE(button->geometry(), QRect(s(8), s(16), s(121), s(33)));
     QCOMPARE(button->font().pixelSize(), s(16));
     auto *label = form.findChild<TLabel *>("Label1");
-    form.show();
+    QCOMPARE(heightAtFirstPaint(&form, label), label->heightForWidth(s(100)));
     QCOMPARE(label->width(), s(100));
-    QCOMPARE(label->height(), label->heightForWidth(s(100)));
     QCOMPARE(form.size(), QSize(s(300), s(200)));
 }
 
