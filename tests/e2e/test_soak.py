@@ -101,6 +101,13 @@ class Driver:
         self.windows = {}        # "contents", "authors" or a title -> Window
         self.selected_option = None
         self.counts = {}
+        # A reader of a Russian text has a Russian layout. Without one,
+        # xdotool puts each Cyrillic key on a spare keycode and takes it off
+        # again, and the window manager reloads its keymap both times (a
+        # good part of a second each): it falls behind by seconds, and a
+        # click it holds for click-to-focus, or an activation, waits that
+        # long for it.
+        self.session.run("setxkbmap", "-layout", "us,ru")
 
     # -- looking ------------------------------------------------------------
 
