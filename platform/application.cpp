@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QWindow>
 
+#include <clocale>
 #include <exception>
 
 TApplication *Application = nullptr;
@@ -40,6 +41,13 @@ int &argcAfterChoosingPlatform()
     // of no known kind makes it simply go without.
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // The font configuration is read on a thread of its own while Qt
+    // starts. Qt sets the locale from the environment as it starts: set here
+    // first, Qt's call leaves it as it is. Qt changes the environment only to
+    // take a launcher's start-up id; with one, the reading starts after Qt.
+    setlocale(LC_ALL, "");
+    if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
+        platform::startFontConfig();
     return fixedArgc;
 }
 
@@ -58,7 +66,7 @@ TApplication::TApplication()
     : QApplication(argcAfterChoosingPlatform(), fixedArgv)
 {
     Application = this;
-    platform::startFontConfig();
+    platform::buildFontDatabase();
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);
     installAccessibleRoles();

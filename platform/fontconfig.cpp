@@ -18,10 +18,17 @@ struct Reader
     std::thread thread;
     std::mutex mutex;
     std::condition_variable done;
+    bool applicationStands = false;
+    bool ending = false;
     bool built = false;
 
     void join()
     {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ending = true;
+        }
+        done.notify_all();
         if (thread.joinable())
             thread.join();
     }
@@ -34,6 +41,14 @@ void read()
     // FcInit loads the default configuration once per process; Qt's own
     // call later returns at once.
     FcInit();
+    {
+        // Qt's font database is its platform's: there is none before the
+        // application object.
+        std::unique_lock<std::mutex> lock(reader.mutex);
+        reader.done.wait(lock, [] { return reader.applicationStands || reader.ending; });
+        if (!reader.applicationStands)
+            return; // the process ends before it ever had one
+    }
     // Qt's font database may be asked from any thread; its first question
     // builds it. Nothing more: a font object here would share its data with
     // the interface thread's copies of the same font, which Qt fills in
@@ -61,6 +76,16 @@ void platform::startFontConfig()
     } catch (const std::system_error &) {
         // No thread to be had: Qt reads the configuration itself, as always.
     }
+}
+
+void platform::buildFontDatabase()
+{
+    startFontConfig();
+    {
+        std::lock_guard<std::mutex> lock(reader.mutex);
+        reader.applicationStands = true;
+    }
+    reader.done.notify_all();
 }
 
 void platform::awaitFontDatabase()
