@@ -6,6 +6,11 @@
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 
+#ifdef __linux__
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -61,6 +66,26 @@ void read()
     reader.done.notify_all();
 }
 
+// A new thread starts on its parent's processor, and the scheduler may take
+// several milliseconds to move it: all that time the reading would take turns
+// with the interface thread, which is busy starting Qt. So the reader never
+// runs where the interface thread is running now; with one processor there
+// is nowhere else, and it is left where it is.
+void keepOffThisProcessor(std::thread &thread)
+{
+#ifdef __linux__
+    const int here = sched_getcpu();
+    cpu_set_t allowed;
+    if (here < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(here, &allowed)
+        || CPU_COUNT(&allowed) < 2)
+        return;
+    CPU_CLR(here, &allowed);
+    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+#else
+    (void)thread;
+#endif
+}
+
 } // namespace
 
 void platform::startFontConfig()
@@ -73,6 +98,7 @@ void platform::startFontConfig()
     mallopt(M_ARENA_MAX, 1);
     try {
         reader.thread = std::thread(read);
+        keepOffThisProcessor(reader.thread);
     } catch (const std::system_error &) {
         // No thread to be had: Qt reads the configuration itself, as always.
     }
