@@ -44,7 +44,7 @@ int &argcAfterChoosingPlatform()
     // The font configuration is read on a thread of its own while Qt
     // starts. Qt sets the locale from the environment as it starts: set here
     // first, Qt's call leaves it as it is. Qt changes the environment only to
-    // take a launcher's start-up id; with one, the reading starts after Qt.
+    // take a launcher's start-up id; with one, Qt reads it itself, as always.
     setlocale(LC_ALL, "");
     if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
         platform::startFontConfig();
@@ -66,7 +66,6 @@ TApplication::TApplication()
     : QApplication(argcAfterChoosingPlatform(), fixedArgv)
 {
     Application = this;
-    platform::buildFontDatabase();
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);
     installAccessibleRoles();
@@ -120,7 +119,6 @@ double TApplication::pixelsPerInch()
 
 int TApplication::Run()
 {
-    platform::awaitFontDatabase();
     if (!m_mainForm)
         return 0;
     m_mainForm->ShowAtStart();

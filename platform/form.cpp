@@ -114,7 +114,7 @@ void TForm::finishBuild(double pixelsPerInch)
 void TForm::applyDensity(double pixelsPerInch)
 {
     m_font.height = platform::fontHeightForDensity(m_font.height, pixelsPerInch);
-    platform::awaitFontDatabase();
+    platform::awaitFontConfig();
     m_measuredTextHeight = QFontMetrics(m_font.toQFont()).height();
     const int measured = m_measuredTextHeight;
     if (measured != platform::designTextHeight) {

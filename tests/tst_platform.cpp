@@ -4,6 +4,7 @@
 #include "application.h"
 #include "controls.h"
 #include "definition.h"
+#include "fontconfig.h"
 #include "form.h"
 #include "geometry.h"
 #include "icon.h"
@@ -188,6 +189,8 @@ private slots:
 
     void windowSystem_data();
     void windowSystem();
+    void waitForWorkGivesUpWhenItGetsNoTime_data();
+    void waitForWorkGivesUpWhenItGetsNoTime();
     void createFormEmptiesReferenceOnFailure_data();
     void createFormEmptiesReferenceOnFailure();
     void errorInHandlerShowsBoxAndGoesOn();
@@ -566,6 +569,35 @@ void TestPlatform::windowSystem()
     QFETCH(QByteArray, x11);
     QFETCH(QByteArray, expected);
     QCOMPARE(platform::windowSystemFor(requested, wayland, session, x11), expected);
+}
+
+void TestPlatform::waitForWorkGivesUpWhenItGetsNoTime_data()
+{
+    // The work's processor time (microseconds) read after each 1-ms slice,
+    // the first read being the start; it finishes once that many reads are done.
+    QTest::addColumn<QList<long long>>("times");
+    QTest::addColumn<int>("finishedAfter");
+    QTest::addColumn<bool>("finished");
+    QTest::newRow("finishes while it works") << QList<long long>{0, 900, 1800, 2700} << 4 << true;
+    QTest::newRow("never given time") << QList<long long>{500, 500, 500, 500} << 100 << false;
+    QTest::newRow("stops getting time") << QList<long long>{0, 900, 1800, 1850, 1850, 1850} << 100 << false;
+    QTest::newRow("two idle slices are not enough")
+        << QList<long long>{0, 900, 900, 900, 1800, 2700} << 6 << true;
+    QTest::newRow("time cannot be told") << QList<long long>{-1, -1, -1, -1, -1, -1} << 6 << true;
+}
+
+void TestPlatform::waitForWorkGivesUpWhenItGetsNoTime()
+{
+    QFETCH(QList<long long>, times);
+    QFETCH(int, finishedAfter);
+    QFETCH(bool, finished);
+    std::mutex mutex;
+    std::condition_variable done;
+    int reads = 0;
+    const auto workTime = [&] { return times.value(reads++, times.last()); };
+    std::unique_lock<std::mutex> lock(mutex);
+    QCOMPARE(platform::waitWhileWorked(lock, done, [&] { return reads >= finishedAfter; }, workTime), finished);
+    QCOMPARE(reads, finished ? finishedAfter : int(times.size()));
 }
 
 void TestPlatform::createFormEmptiesReferenceOnFailure_data()
