@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
@@ -121,6 +122,10 @@ void TMemo::setLines(const QStringList &lines)
 {
     // Straight into the document: the box's own setPlainText also lays out
     // the text round the caret at once, which a hidden box does not need.
+    // Before its first show the box does not fit its scroll bar to the new
+    // text either (it does so as it is shown), which would measure the text
+    // in its face.
+    const QSignalBlocker quiet(testAttribute(Qt::WA_WState_Polished) ? nullptr : document()->documentLayout());
     document()->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
@@ -150,6 +155,30 @@ void TMemo::setReadOnly(bool on)
         setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     else
         setTextInteractionFlags(Qt::TextEditorInteraction);
+}
+
+// The box hands its font to its document as it is first polished, just
+// before its first show, not while it is built: a font given to a document
+// lays out its first block at once, which loads the face at that size for a
+// window that may never be shown.
+void TMemo::changeEvent(QEvent *event)
+{
+    const bool fontChange = event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange;
+    if (fontChange && !testAttribute(Qt::WA_WState_Polished)) {
+        m_documentFontDue = true;
+        QAbstractScrollArea::changeEvent(event);
+        return;
+    }
+    TControl<QPlainTextEdit>::changeEvent(event);
+}
+
+bool TMemo::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish && m_documentFontDue) {
+        m_documentFontDue = false;
+        document()->setDefaultFont(font());
+    }
+    return TControl<QPlainTextEdit>::event(event);
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent *event)

@@ -198,12 +198,15 @@ public:
     void setReadOnly(bool on);
 
 protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     QColor m_color;
     ScrollStyle m_scrollBars = ssNone;
     int m_tabOrder = -1;
+    bool m_documentFontDue = false;
 };
 
 // A captioned group frame; the controls it holds are placed relative to it.

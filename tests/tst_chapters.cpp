@@ -196,6 +196,8 @@ void TestChapters::textBoxesAsDefined()
     form->Show();
     QVERIFY(QTest::qWaitForWindowActive(form));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+    // Shown, the text is laid out in the box's own face.
+    QCOMPARE(box->document()->defaultFont(), box->font());
 }
 
 void TestChapters::aboutText()
