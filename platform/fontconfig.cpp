@@ -112,7 +112,7 @@ void read(std::shared_ptr<State> state)
 
 void platform::startFontConfig()
 {
-    if (reader.thread.joinable() || reader.waited)
+    if (reader.thread.joinable())
         return;
     try {
         reader.state = std::make_shared<State>();

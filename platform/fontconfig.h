@@ -10,7 +10,7 @@ namespace platform {
 // the font caches) is the largest single piece of work at start, and Qt does
 // it at the first text measured, on the way to the main window. It is read
 // on a thread of its own instead, beside Qt's own start; the first text
-// measured waits for it. Both are called from the interface's thread.
+// measured waits for it. All three are called from the interface's thread.
 //
 // Starts reading the configuration. Only once the environment is final:
 // the reading looks at environment variables, and a variable set meanwhile
