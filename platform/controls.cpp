@@ -98,11 +98,14 @@ void TImage::setPicture(const TJPEGImage &picture)
     update();
 }
 
-void TImage::paintEvent(QPaintEvent *)
+void TImage::paintEvent(QPaintEvent *event)
 {
-    // At natural size from the corner, never scaled.
+    // At natural size from the corner, never scaled. Decoded as it is
+    // painted: the picture is painted rarely, since the window's backing
+    // store keeps it between paints, and is too big to keep decoded as well.
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_picture.image());
+    if (!m_picture.Draw(painter, event->rect()))
+        update(); // damaged part way down: the next paint shows none of it
 }
 
 TMemo::TMemo(QWidget *parent)

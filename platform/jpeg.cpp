@@ -1,9 +1,11 @@
 #include "jpeg.h"
 
+#include <QPainter>
+
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include <jpeglib.h>
 
@@ -41,10 +43,25 @@ struct Result
     int height = 0;
 };
 
-// Reads the header and, unless headerOnly, decodes the picture at full size
-// into *out. Kept free of C++ objects with destructors between setjmp and
-// the end, since longjmp skips them.
-Result decode(const QByteArray &data, bool headerOnly, QImage *out)
+// Where decoded rows go, a band of rows at a time, top to bottom.
+class RowSink
+{
+public:
+    virtual ~RowSink() = default;
+    // Called once the size is known; false when there is no memory for it.
+    virtual bool begin(int width, int height) = 0;
+    // Memory for row y of the band being decoded (RGB32).
+    virtual uchar *row(int y) = 0;
+    // Rows [top, top + count) are decoded; false when no more are wanted.
+    virtual bool bandDone(int top, int count) = 0;
+};
+
+constexpr int bandRows = 16;
+
+// Reads the header and, given a sink, decodes the picture at full size into
+// it. Kept free of C++ objects with destructors between setjmp and the end,
+// since longjmp skips them.
+Result decode(const QByteArray &data, RowSink *sink)
 {
     Result result;
     jpeg_decompress_struct cinfo;
@@ -53,12 +70,10 @@ Result decode(const QByteArray &data, bool headerOnly, QImage *out)
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = errorExit;
     err.pub.emit_message = emitMessage;
-    // volatile: they change between setjmp and a possible longjmp.
-    QImage *volatile target = nullptr;
 
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        delete target;
+        result = Result();
         result.error = err.message;
         return result;
     }
@@ -91,30 +106,82 @@ Result decode(const QByteArray &data, bool headerOnly, QImage *out)
     }
     result.width = int(cinfo.image_width);
     result.height = int(cinfo.image_height);
-    if (headerOnly) {
+    if (!sink) {
         jpeg_destroy_decompress(&cinfo);
         return result;
     }
     cinfo.out_color_space = JCS_EXT_BGRX; // QImage::Format_RGB32 in memory
     jpeg_start_decompress(&cinfo);
-
-    target = new QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
-    if (target->isNull()) {
+    const int height = int(cinfo.output_height);
+    if (!sink->begin(int(cinfo.output_width), height)) {
         jpeg_destroy_decompress(&cinfo);
-        delete target;
         result.error = "out of memory for the picture";
         return result;
     }
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = target->scanLine(int(cinfo.output_scanline));
-        jpeg_read_scanlines(&cinfo, &row, 1);
+    bool wanted = true;
+    while (wanted && int(cinfo.output_scanline) < height) {
+        const int top = int(cinfo.output_scanline);
+        const int count = std::min(bandRows, height - top);
+        JSAMPROW rows[bandRows];
+        for (int i = 0; i < count; ++i)
+            rows[i] = sink->row(top + i);
+        while (int(cinfo.output_scanline) < top + count) {
+            const int done = int(cinfo.output_scanline) - top;
+            jpeg_read_scanlines(&cinfo, rows + done, JDIMENSION(count - done));
+        }
+        wanted = sink->bandDone(top, count);
     }
-    jpeg_finish_decompress(&cinfo);
+    // Stopping early needs no finish: the rest of the data is never read.
+    if (int(cinfo.output_scanline) == height)
+        jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
-    *out = std::move(*target);
-    delete target;
     return result;
 }
+
+// The whole picture, into one image.
+class ImageSink : public RowSink
+{
+public:
+    bool begin(int width, int height) override
+    {
+        image = QImage(width, height, QImage::Format_RGB32);
+        return !image.isNull();
+    }
+    uchar *row(int y) override { return image.scanLine(y); }
+    bool bandDone(int, int) override { return true; }
+
+    QImage image;
+};
+
+// Straight onto a painter, one band at a time, down to the last row the
+// exposed rectangle needs.
+class PaintSink : public RowSink
+{
+public:
+    PaintSink(QPainter &painter, const QRect &exposed)
+        : m_painter(painter)
+        , m_exposed(exposed)
+    {
+    }
+    bool begin(int width, int) override
+    {
+        m_band = QImage(width, bandRows, QImage::Format_RGB32);
+        return !m_band.isNull();
+    }
+    uchar *row(int y) override { return m_band.scanLine(y % bandRows); }
+    bool bandDone(int top, int count) override
+    {
+        const QRect band(0, top, m_band.width(), count);
+        if (band.intersects(m_exposed))
+            m_painter.drawImage(band.topLeft(), m_band, QRect(0, 0, band.width(), count));
+        return band.bottom() < m_exposed.bottom();
+    }
+
+private:
+    QPainter &m_painter;
+    const QRect m_exposed;
+    QImage m_band;
+};
 
 } // namespace
 
@@ -122,7 +189,7 @@ void TJPEGImage::LoadFromData(const QByteArray &data)
 {
     if (data.isEmpty())
         throw JpegError("empty picture data");
-    const Result checked = decode(data, true, nullptr);
+    const Result checked = decode(data, nullptr);
     if (!checked.error.empty())
         throw JpegError(checked.error);
     // A picture cut short lacks its end marker.
@@ -131,17 +198,29 @@ void TJPEGImage::LoadFromData(const QByteArray &data)
     m_data = data;
     m_width = checked.width;
     m_height = checked.height;
-    m_pixels = std::make_shared<Pixels>();
+    m_damaged = std::make_shared<bool>(false);
 }
 
-const QImage &TJPEGImage::image() const
+QImage TJPEGImage::image() const
 {
-    if (!m_pixels->tried && !m_data.isEmpty()) {
-        // Once: a picture whose scan data is damaged stays empty rather
-        // than being decoded again at every paint.
-        m_pixels->tried = true;
-        if (!decode(m_data, false, &m_pixels->image).error.empty())
-            m_pixels->image = QImage();
-    }
-    return m_pixels->image;
+    if (m_data.isEmpty() || *m_damaged)
+        return QImage();
+    ImageSink sink;
+    if (decode(m_data, &sink).error.empty())
+        return sink.image;
+    *m_damaged = true;
+    return QImage();
+}
+
+bool TJPEGImage::Draw(QPainter &painter, const QRect &exposed) const
+{
+    if (m_data.isEmpty() || *m_damaged)
+        return true;
+    if (!exposed.intersects(QRect(0, 0, m_width, m_height)))
+        return true;
+    PaintSink sink(painter, exposed);
+    if (decode(m_data, &sink).error.empty())
+        return true;
+    *m_damaged = true;
+    return false;
 }

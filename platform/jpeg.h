@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QMetaType>
+#include <QRect>
+
+class QPainter;
 
 #include <memory>
 #include <stdexcept>
@@ -18,9 +21,10 @@ public:
 
 // LoadFromData reads the picture's header and checks what it declares (size,
 // baseline coding, three 8-bit components) and that the picture is whole,
-// without decoding it. The pixels are decoded the first time they are asked
-// for, which for a window's picture is its first paint, and kept from then
-// on; a picture whose scan data turns out damaged then has none.
+// without decoding it. Only the compressed data is kept: Draw decodes the
+// rows it paints, a band at a time, each time it is called, so a picture
+// holds no pixels between paints. A picture whose scan data turns out
+// damaged is marked so, by any copy that finds it, and then has no pixels.
 class TJPEGImage
 {
 public:
@@ -35,19 +39,21 @@ public:
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    // The decoded pixels (RGB32); null for an empty or damaged picture.
-    const QImage &image() const;
+    // Paints the picture at natural size with its top left corner at the
+    // painter's origin, decoding rows only as far down as `exposed` (in the
+    // picture's coordinates) reaches. An empty or damaged picture paints
+    // nothing. False when this call found the damage: the rows above it are
+    // painted, and the caller should paint over them.
+    bool Draw(QPainter &painter, const QRect &exposed) const;
+    // All the pixels at once (RGB32), decoded anew; null for an empty or
+    // damaged picture.
+    QImage image() const;
 
 private:
     QByteArray m_data;
     int m_width = 0;
     int m_height = 0;
-    struct Pixels
-    {
-        QImage image;
-        bool tried = false;
-    };
-    // Shared by copies, so that a picture is decoded once.
-    std::shared_ptr<Pixels> m_pixels = std::make_shared<Pixels>();
+    // Shared by copies, so that damage is found once.
+    std::shared_ptr<bool> m_damaged = std::make_shared<bool>(false);
 };
 Q_DECLARE_METATYPE(TJPEGImage)

@@ -176,6 +176,8 @@ private slots:
     void jpegRejectsBadData_data();
     void jpegRejectsBadData();
     void jpegDamagedScanDataHasNoPixels();
+    void jpegDrawPaintsWhatIsExposed_data();
+    void jpegDrawPaintsWhatIsExposed();
 
     void iconDecodes();
     void iconRejectsBadData_data();
@@ -336,13 +338,80 @@ void TestPlatform::jpegRejectsBadData()
 void TestPlatform::jpegDamagedScanDataHasNoPixels()
 {
     // Whole and with a good header, so accepted; its scan data is found
-    // damaged when the pixels are first asked for.
+    // damaged when it is first painted.
     TJPEGImage jpeg;
     jpeg.LoadFromData(readFile(TEXTBOOK_SOURCE_DIR "/tests/fixtures/corrupt.jpg"));
     QVERIFY(jpeg.Width() > 0 && jpeg.Height() > 0);
-    QVERIFY(jpeg.image().isNull());
+    const QColor untouched(Qt::magenta);
+    QImage canvas(jpeg.Width(), jpeg.Height(), QImage::Format_RGB32);
+    canvas.fill(untouched);
+    {
+        QPainter painter(&canvas);
+        QVERIFY(!jpeg.Draw(painter, canvas.rect())); // found now: paint over it
+    }
+    // From then on every copy knows it, and paints nothing.
     const TJPEGImage copy = jpeg;
+    canvas.fill(untouched);
+    {
+        QPainter painter(&canvas);
+        QVERIFY(copy.Draw(painter, canvas.rect()));
+    }
+    QCOMPARE(canvas.pixelColor(0, 0), untouched);
+    QCOMPARE(canvas.pixelColor(canvas.width() - 1, canvas.height() - 1), untouched);
     QVERIFY(copy.image().isNull());
+
+    // Found through the pixels first, just the same.
+    TJPEGImage other;
+    other.LoadFromData(readFile(TEXTBOOK_SOURCE_DIR "/tests/fixtures/corrupt.jpg"));
+    QVERIFY(other.image().isNull());
+    QPainter painter(&canvas);
+    QVERIFY(other.Draw(painter, canvas.rect()));
+}
+
+void TestPlatform::jpegDrawPaintsWhatIsExposed_data()
+{
+    QTest::addColumn<QRect>("exposed");
+    QTest::newRow("whole") << QRect(0, 0, 300, 450);
+    QTest::newRow("top rows") << QRect(0, 0, 300, 10);
+    QTest::newRow("across a band's edge") << QRect(0, 14, 300, 5);
+    QTest::newRow("middle patch") << QRect(100, 200, 50, 33);
+    QTest::newRow("last row") << QRect(0, 449, 300, 1);
+    QTest::newRow("reaching past the picture") << QRect(250, 400, 200, 200);
+    QTest::newRow("below the picture") << QRect(0, 450, 300, 20);
+}
+
+void TestPlatform::jpegDrawPaintsWhatIsExposed()
+{
+    QFETCH(QRect, exposed);
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(readFile(coverPath));
+    const QImage whole = jpeg.image();
+    QCOMPARE(whole.size(), QSize(300, 450));
+
+    // Unclipped, so that what it paints beyond the exposed part shows too.
+    const QRgb untouched = qRgb(255, 0, 255);
+    QImage canvas(300, 450, QImage::Format_RGB32);
+    canvas.fill(untouched);
+    {
+        QPainter painter(&canvas);
+        QVERIFY(jpeg.Draw(painter, exposed));
+    }
+    const QRect shown = exposed & canvas.rect();
+    // Painted in whole bands of 16 rows: those that hold exposed rows.
+    const auto inPaintedBand = [&shown](int y) {
+        return !shown.isEmpty() && y / 16 >= shown.top() / 16 && y / 16 <= shown.bottom() / 16;
+    };
+    for (int y = 0; y < canvas.height(); ++y) {
+        for (int x = 0; x < canvas.width(); ++x) {
+            const QRgb got = canvas.pixel(x, y);
+            if (shown.contains(x, y) || (got != untouched && inPaintedBand(y))) {
+                if (got != whole.pixel(x, y))
+                    QFAIL(qPrintable(QString("pixel %1,%2 differs from the picture").arg(x).arg(y)));
+            } else if (got != untouched) {
+                QFAIL(qPrintable(QString("pixel %1,%2 painted outside the exposed bands").arg(x).arg(y)));
+            }
+        }
+    }
 }
 
 void TestPlatform::iconDecodes()

@@ -6,6 +6,7 @@
 #include "jpeg.h"
 
 #include <QByteArray>
+#include <QPainter>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,8 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 static_cast<long long>(h));
         abort();
     }
+    // Painting the top half stops decoding part way; then the whole.
+    QImage canvas(int(w), int(h / 2 + 1), QImage::Format_RGB32);
+    if (!canvas.isNull()) {
+        QPainter painter(&canvas);
+        jpeg.Draw(painter, QRect(0, 0, int(w), int(h / 2 + 1)));
+    }
     // The pixels of an accepted picture, if any, are at the size it declared.
-    const QImage &image = jpeg.image();
+    const QImage image = jpeg.image();
     if (!image.isNull() && (image.width() != w || image.height() != h)) {
         fprintf(stderr, "accepted %lld x %lld but the pixels are %d x %d\n", static_cast<long long>(w),
                 static_cast<long long>(h), image.width(), image.height());
