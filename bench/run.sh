@@ -19,17 +19,19 @@ shows=${BENCH_SHOWS:-11}
 build=${BENCH_BUILD:-$repo/build-bench}
 
 # What the textbook's own build needs (as tools/setup.sh installs it), then
-# the display, the window manager and the X extensions xwatch talks to.
+# the display, the window manager, the session bus and the X extensions
+# xwatch talks to.
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libjpeg-dev libxcb1-dev libfontconfig-dev
           fonts-dejavu-core fonts-dejavu-extra fonts-liberation
-          xvfb openbox libxcb-damage0-dev libxcb-xtest0-dev)
+          xvfb openbox dbus-daemon libxcb-damage0-dev libxcb-xtest0-dev)
 "$repo/tools/install-packages.sh" "${packages[@]}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/textbook-bench.XXXXXX")
 xvfb_pid=""
 openbox_pid=""
+bus_pid=""
 teardown() {
-    for pid in $openbox_pid $xvfb_pid; do
+    for pid in $openbox_pid $bus_pid $xvfb_pid; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
@@ -70,7 +72,19 @@ export DISPLAY=:$number
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XAUTHORITY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS \
-      QT_AUTO_SCREEN_SCALE_FACTOR
+      QT_AUTO_SCREEN_SCALE_FACTOR DBUS_SESSION_BUS_ADDRESS
+
+# A session bus of our own, as a desktop has one. Without any, libdbus would
+# start one by itself for the floor (about 8 ms of its start) while the
+# textbook goes without: the floor would be measured slower than it is.
+mkfifo "$work/busfd"
+dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/bus" --print-address=3 \
+    3>"$work/busfd" >"$work/bus.log" 2>&1 &
+bus_pid=$!
+address=""
+read -r -t 10 address <"$work/busfd" || true
+[ -n "$address" ] || { cat "$work/bus.log" >&2; cannot "the session bus did not start"; }
+export DBUS_SESSION_BUS_ADDRESS=$address
 
 config=()
 [ -f /etc/xdg/openbox/rc.xml ] && config=(--config-file /etc/xdg/openbox/rc.xml)
@@ -105,7 +119,7 @@ for ((i = 0; i < pairs; i++)); do
 done
 
 echo "machine: $(nproc) cores, Linux $(uname -r), Qt $(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null)," \
-     "Xvfb 1280x1024x24, openbox; build $build (Release, -O2 -DNDEBUG)"
+     "Xvfb 1280x1024x24, openbox, a session bus; build $build (Release, -O2 -DNDEBUG)"
 echo "start-up: $pairs pairs, textbook (A) then floor (B), after $warmup warm-up pairs"
 echo "          ms from exec; memory in MiB, read 300 ms after the first paint"
 awk '
