@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 
@@ -116,20 +115,46 @@ TMemo::TMemo(QWidget *parent)
     setScrollBars(ssNone);
 }
 
-QStringList TMemo::lines() const
-{
-    return toPlainText().split(QLatin1Char('\n'));
+namespace {
+const char byteOrderMark[] = "\xEF\xBB\xBF";
 }
 
-void TMemo::setLines(const QStringList &lines)
+TStrings TStrings::fromUtf8(const QByteArray &stored)
 {
-    // Straight into the document: the box's own setPlainText also lays out
-    // the text round the caret at once, which a hidden box does not need.
-    // Before its first show the box does not fit its scroll bar to the new
-    // text either (it does so as it is shown), which would measure the text
-    // in its face.
-    const QSignalBlocker quiet(testAttribute(Qt::WA_WState_Polished) ? nullptr : document()->documentLayout());
-    document()->setPlainText(lines.join(QLatin1Char('\n')));
+    TStrings strings;
+    strings.m_stored = stored;
+    return strings;
+}
+
+TStrings TStrings::fromText(const QString &text)
+{
+    // Stored so that text() gives it back whole.
+    const QByteArray mark = text.startsWith(QChar(0xFEFF)) ? QByteArray(byteOrderMark) : QByteArray();
+    return fromUtf8(mark + text.toUtf8() + '\n');
+}
+
+QString TStrings::text() const
+{
+    // fromUtf8 drops a leading byte order mark itself.
+    QByteArrayView text(m_stored);
+    if (text.endsWith('\n'))
+        text.chop(1);
+    return QString::fromUtf8(text);
+}
+
+TStrings TMemo::lines() const
+{
+    return m_linesDue ? *m_linesDue : TStrings::fromText(toPlainText());
+}
+
+void TMemo::setLines(const TStrings &lines)
+{
+    // Kept as given until the first show (see changeEvent).
+    if (!m_everShown) {
+        m_linesDue = lines;
+        return;
+    }
+    document()->setPlainText(lines.text());
 }
 
 void TMemo::setColor(const QColor &color)
@@ -160,14 +185,16 @@ void TMemo::setReadOnly(bool on)
         setTextInteractionFlags(Qt::TextEditorInteraction);
 }
 
-// The box hands its font to its document as it is first polished, just
-// before its first show, not while it is built: a font given to a document
-// lays out its first block at once, which loads the face at that size for a
-// window that may never be shown.
+// Until the box is first shown its document has neither its font nor its
+// lines: a font given to a document lays out its first block at once,
+// which loads the face at that size, and filling a document costs more
+// than all else a box does at start, for a window that may never be shown.
+// Not at the first polish either: showing the main window polishes every
+// window of the program, as they are its children.
 void TMemo::changeEvent(QEvent *event)
 {
     const bool fontChange = event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange;
-    if (fontChange && !testAttribute(Qt::WA_WState_Polished)) {
+    if (fontChange && !m_everShown) {
         m_documentFontDue = true;
         QAbstractScrollArea::changeEvent(event);
         return;
@@ -177,9 +204,18 @@ void TMemo::changeEvent(QEvent *event)
 
 bool TMemo::event(QEvent *event)
 {
-    if (event->type() == QEvent::Polish && m_documentFontDue) {
-        m_documentFontDue = false;
-        document()->setDefaultFont(font());
+    if (event->type() == QEvent::Show && !m_everShown) {
+        m_everShown = true;
+        if (m_documentFontDue) {
+            m_documentFontDue = false;
+            document()->setDefaultFont(font());
+        }
+        if (m_linesDue) {
+            // Straight into the document: the box's own setPlainText also
+            // lays out the text round the caret at once.
+            document()->setPlainText(m_linesDue->text());
+            m_linesDue.reset();
+        }
     }
     return TControl<QPlainTextEdit>::event(event);
 }

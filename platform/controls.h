@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <optional>
+
 // The controls a window definition may name. Each one publishes the
 // definition's properties (Left, Caption, Font, OnClick, ...) to the loader
 // through Qt's meta-object system; the logic they share lives in TControl.
@@ -166,6 +168,29 @@ private:
     TJPEGImage m_picture;
 };
 
+// The lines of a text box as its definition gives them: UTF-8 text, one
+// stored line per line. Kept as the bytes it was read from (in place, in
+// the program's own image) and decoded only when the lines are needed,
+// which for a text box is its first show.
+class TStrings
+{
+public:
+    TStrings() = default;
+    // From valid UTF-8 as a text file stores it: a final line break ends the
+    // last line rather than starting one more, and a leading byte order
+    // mark is no part of the text.
+    static TStrings fromUtf8(const QByteArray &stored);
+    static TStrings fromText(const QString &text);
+
+    // The lines joined by line breaks.
+    QString text() const;
+    QStringList toStringList() const { return text().split(QLatin1Char('\n')); }
+
+private:
+    QByteArray m_stored;
+};
+Q_DECLARE_METATYPE(TStrings)
+
 // A multi-line text box showing a list of lines: each stored line starts a
 // new line, long ones wrap at word boundaries. Read-only here means the
 // caret moves and text can be selected and copied, but nothing typed,
@@ -176,7 +201,7 @@ class TMemo : public TControl<QPlainTextEdit>
     T_CONTROL_GEOMETRY
     Q_PROPERTY(TFont Font READ tfont WRITE setTFont)
     Q_PROPERTY(QColor Color READ color WRITE setColor)
-    Q_PROPERTY(QStringList Lines READ lines WRITE setLines)
+    Q_PROPERTY(TStrings Lines READ lines WRITE setLines)
     Q_PROPERTY(bool ReadOnly READ isReadOnly WRITE setReadOnly)
     Q_PROPERTY(bool WordWrap READ wordWrap WRITE setWordWrap)
     Q_PROPERTY(ScrollStyle ScrollBars READ scrollBars WRITE setScrollBars)
@@ -187,8 +212,8 @@ public:
 
     explicit TMemo(QWidget *parent = nullptr);
 
-    QStringList lines() const;
-    void setLines(const QStringList &lines);
+    TStrings lines() const;
+    void setLines(const TStrings &lines);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
     bool wordWrap() const { return lineWrapMode() != NoWrap; }
@@ -207,6 +232,9 @@ private:
     ScrollStyle m_scrollBars = ssNone;
     int m_tabOrder = -1;
     bool m_documentFontDue = false;
+    // Lines given before the first show, for the document to take then.
+    std::optional<TStrings> m_linesDue;
+    bool m_everShown = false;
 };
 
 // A captioned group frame; the controls it holds are placed relative to it.

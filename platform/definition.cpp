@@ -12,7 +12,6 @@
 #include <QJsonObject>
 #include <QMetaEnum>
 #include <QMetaProperty>
-#include <QStringDecoder>
 
 #include <cmath>
 #include <functional>
@@ -345,6 +344,15 @@ QVariant Builder::convertValue(QMetaType type, const QMetaEnum &enumerator, bool
         *static_cast<int *>(v.data()) = e;
         return v;
     }
+    if (type == QMetaType::fromType<TStrings>()) {
+        if (!value.isString())
+            fail(who, key, "not a content path");
+        try {
+            return QVariant::fromValue(TStrings::fromUtf8(readContentText(value.toString())));
+        } catch (const DefinitionError &e) {
+            fail(who, key, e.what());
+        }
+    }
     if (type == QMetaType::fromType<TJPEGImage>()) {
         if (!value.isString())
             fail(who, key, "not a content path");
@@ -377,8 +385,9 @@ QVariant Builder::convertValue(QMetaType type, const QMetaEnum &enumerator, bool
         if (value.isObject() && value.toObject().size() == 1 && value.toObject().contains(QLatin1String("Content"))) {
             // A text kept in content/: its lines make one string.
             try {
-                return readContentLines(value.toObject().value(QLatin1String("Content")).toString())
-                    .join(QLatin1Char('\n'));
+                return TStrings::fromUtf8(
+                           readContentText(value.toObject().value(QLatin1String("Content")).toString()))
+                    .text();
             } catch (const DefinitionError &e) {
                 fail(who, key, e.what());
             }
@@ -392,14 +401,6 @@ QVariant Builder::convertValue(QMetaType type, const QMetaEnum &enumerator, bool
             fail(who, key, "unknown colour \"" + value.toString().toStdString() + '"');
         return color;
     }
-    case QMetaType::QStringList:
-        if (!value.isString())
-            fail(who, key, "not a content path");
-        try {
-            return readContentLines(value.toString());
-        } catch (const DefinitionError &e) {
-            fail(who, key, e.what());
-        }
     default:
         fail(who, key, std::string("unsupported property type ") + type.name());
     }
@@ -412,16 +413,12 @@ QString definitionNameOf(const char *className)
     return QString::fromLatin1(className).toUpper();
 }
 
-QStringList readContentLines(const QString &path)
+QByteArray readContentText(const QString &path)
 {
     const QByteArray bytes = readContent(path);
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder(bytes);
-    if (decoder.hasError())
+    if (!QByteArrayView(bytes).isValidUtf8())
         throw DefinitionError(path.toStdString() + " is not valid UTF-8");
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
+    return bytes;
 }
 
 void buildForm(TForm *form, const QByteArray &json, const QString &definitionName, double pixelsPerInch)

@@ -39,8 +39,9 @@ void loadForm(TForm *form, const QString &definitionName, double pixelsPerInch);
 void buildForm(TForm *form, const QByteArray &json, const QString &definitionName,
                double pixelsPerInch);
 
-// Reads a content file ("content/...") from the resources as UTF-8 lines.
-QStringList readContentLines(const QString &path);
+// Reads a text file ("content/...") from the resources, in place, as it is
+// stored; throws DefinitionError unless it is valid UTF-8.
+QByteArray readContentText(const QString &path);
 
 // Runs one handler of a form when its control's event fires; an error that
 // escapes the handler goes to the standard error box and the program goes on.

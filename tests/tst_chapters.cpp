@@ -100,7 +100,7 @@ void TestChapters::chapterTexts()
     QFETCH(QString, blanks);
 
     // Read back from the built text box, so that loading is checked too.
-    const QStringList lines = memoOf(form)->lines();
+    const QStringList lines = memoOf(form)->lines().toStringList();
     QCOMPARE(lines.size(), count);
     QCOMPARE(lines.first(), heading);
 
@@ -193,10 +193,12 @@ void TestChapters::textBoxesAsDefined()
     }
 
     // The text box takes the focus when its window is activated.
+    const QString stored = box->lines().text();
     form->Show();
     QVERIFY(QTest::qWaitForWindowActive(form));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
-    // Shown, the text is laid out in the box's own face.
+    // Shown, the box holds its lines, laid out in its own face.
+    QCOMPARE(box->toPlainText(), stored);
     QCOMPARE(box->document()->defaultFont(), box->font());
 }
 
@@ -206,7 +208,7 @@ void TestChapters::aboutText()
     QCOMPARE(box->geometry(), QRect(8, 8, 465, 289));
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    const QStringList lines = box->lines();
+    const QStringList lines = box->lines().toStringList();
     QCOMPARE(lines.size(), 19);
     QCOMPARE(lines.first(), QString("«Morvane Quarnel 2007»  -  обучающая программа"));
     QCOMPARE(lines.at(17), QString(3, ' '));

@@ -184,6 +184,9 @@ private slots:
     void iconRejectsBadData();
     void loaderBuildsDefinition();
     void loaderReadsLinesAsStored();
+    void stringsKeepTheirText_data();
+    void stringsKeepTheirText();
+    void memoTakesItsLinesAtFirstShow();
     void loaderRejectsBadDefinition_data();
     void loaderRejectsBadDefinition();
     void densityScalesControls_data();
@@ -513,10 +516,52 @@ void TestPlatform::loaderReadsLinesAsStored()
 {
     // Spaces, empty lines and a trailing space are kept; the final newline
     // ends the last line rather than adding one.
-    QCOMPARE(platform::readContentLines("content/fixtures/lines.txt"),
+    QCOMPARE(TStrings::fromUtf8(platform::readContentText("content/fixtures/lines.txt")).toStringList(),
              QStringList({"Первая строка", " ", "", "последняя "}));
     QVERIFY_THROWS_EXCEPTION(platform::DefinitionError,
-                             platform::readContentLines("content/fixtures/bad-utf8.txt"));
+                             platform::readContentText("content/fixtures/bad-utf8.txt"));
+}
+
+void TestPlatform::stringsKeepTheirText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QString() << QStringList({""});
+    QTest::newRow("one line") << QString("строка") << QStringList({"строка"});
+    QTest::newRow("ends in a blank line") << QString("a\n") << QStringList({"a", ""});
+    QTest::newRow("only a line break") << QString("\n") << QStringList({"", ""});
+    QTest::newRow("starts with a zero-width space") << QString(QChar(0xFEFF)) + "a"
+                                                    << QStringList({QString(QChar(0xFEFF)) + "a"});
+}
+
+void TestPlatform::stringsKeepTheirText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    const TStrings strings = TStrings::fromText(text);
+    QCOMPARE(strings.text(), text);
+    QCOMPARE(strings.toStringList(), lines);
+    // As a file stores them: the mark and the final line break are not text.
+    QCOMPARE(TStrings::fromUtf8("\xEF\xBB\xBF" "a\r\nb\n").toStringList(), QStringList({"a\r", "b"}));
+}
+
+void TestPlatform::memoTakesItsLinesAtFirstShow()
+{
+    TMemo memo;
+    memo.setLines(TStrings::fromUtf8("один\nдва\n"));
+    QCOMPARE(memo.lines().toStringList(), QStringList({"один", "два"}));
+    // Polished with the rest of the program's windows, but never shown: the
+    // box holds no document text yet.
+    memo.ensurePolished();
+    QVERIFY(memo.document()->isEmpty());
+    memo.show();
+    QCOMPARE(memo.toPlainText(), QString("один\nдва"));
+    QCOMPARE(memo.lines().toStringList(), QStringList({"один", "два"}));
+    // Once shown, new lines go straight in, shown again or not.
+    memo.hide();
+    memo.setLines(TStrings::fromText("три\n"));
+    QCOMPARE(memo.toPlainText(), QString("три\n"));
+    QCOMPARE(memo.lines().text(), QString("три\n"));
 }
 
 void TestPlatform::loaderRejectsBadDefinition_data()
