@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtEndian>
+#include <QtMath>
 
 #include <stdexcept>
 
@@ -178,6 +179,8 @@ private slots:
     void jpegDamagedScanDataHasNoPixels();
     void jpegDrawPaintsWhatIsExposed_data();
     void jpegDrawPaintsWhatIsExposed();
+    void jpegDrawOnAScaledScreen_data();
+    void jpegDrawOnAScaledScreen();
 
     void iconDecodes();
     void iconRejectsBadData_data();
@@ -415,6 +418,48 @@ void TestPlatform::jpegDrawPaintsWhatIsExposed()
             }
         }
     }
+}
+
+void TestPlatform::jpegDrawOnAScaledScreen_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("sameAsWhole");
+    QTest::newRow("1.25") << qreal(1.25) << true;
+    QTest::newRow("1.5") << qreal(1.5) << true;
+    QTest::newRow("2") << qreal(2) << true;
+    // Bands do not end on whole device pixels: which source rows are doubled
+    // may differ from the whole picture's, but no row is left unpainted.
+    QTest::newRow("1.1") << qreal(1.1) << false;
+}
+
+void TestPlatform::jpegDrawOnAScaledScreen()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, sameAsWhole);
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(readFile(coverPath));
+    const QRgb untouched = qRgb(255, 0, 255);
+    const QSize device(qCeil(300 * ratio), qCeil(450 * ratio));
+    QImage whole(device, QImage::Format_RGB32);
+    QImage banded(device, QImage::Format_RGB32);
+    for (QImage *canvas : {&whole, &banded}) {
+        canvas->setDevicePixelRatio(ratio);
+        canvas->fill(untouched);
+    }
+    {
+        QPainter painter(&whole);
+        painter.drawImage(QPoint(0, 0), jpeg.image());
+    }
+    {
+        QPainter painter(&banded);
+        QVERIFY(jpeg.Draw(painter, QRect(0, 0, 300, 450)));
+    }
+    if (sameAsWhole)
+        QCOMPARE(banded, whole);
+    for (int y = 0; y < device.height(); ++y)
+        for (int x = 0; x < device.width(); ++x)
+            if (whole.pixel(x, y) != untouched && banded.pixel(x, y) == untouched)
+                QFAIL(qPrintable(QString("device pixel %1,%2 left unpainted").arg(x).arg(y)));
 }
 
 void TestPlatform::iconDecodes()
