@@ -290,8 +290,9 @@ void TestPlatform::jpegDecodesPicture()
     QImageReader reader(&buffer, "jpeg");
     const QImage reference = reader.read().convertToFormat(QImage::Format_RGB888);
     QVERIFY2(!reference.isNull(), qPrintable(reader.errorString()));
+    const QImage decoded = jpeg.image(); // decoded anew at each call
     for (const QPoint p : {QPoint(0, 0), QPoint(150, 225), QPoint(299, 449), QPoint(40, 300), QPoint(250, 60)}) {
-        const QColor ours = jpeg.image().pixelColor(p);
+        const QColor ours = decoded.pixelColor(p);
         const QColor theirs = reference.pixelColor(p);
         QVERIFY2(qAbs(ours.red() - theirs.red()) <= 2 && qAbs(ours.green() - theirs.green()) <= 2
                      && qAbs(ours.blue() - theirs.blue()) <= 2,
