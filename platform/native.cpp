@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QHash>
 #include <QThread>
 #include <QWidget>
 
@@ -21,20 +20,30 @@ xcb_connection_t *connection()
     return nullptr;
 }
 
-// Each name is asked of the server once: a round trip apiece.
-xcb_atom_t atom(xcb_connection_t *c, const char *name)
+// Every name this file speaks, asked of the server together the first time
+// one is needed: one round trip in all rather than one apiece.
+enum Atom { RequestFrameExtents, FrameExtents, Supported, WindowType, WindowTypeNormal, WmName, Utf8String, AtomCount };
+constexpr const char *atomNames[AtomCount] = {
+    "_NET_REQUEST_FRAME_EXTENTS", "_NET_FRAME_EXTENTS", "_NET_SUPPORTED", "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_NAME", "UTF8_STRING",
+};
+
+xcb_atom_t atom(xcb_connection_t *c, Atom which)
 {
-    static QHash<QByteArray, xcb_atom_t> known;
-    const QByteArray key(name);
-    if (const auto it = known.constFind(key); it != known.constEnd())
-        return *it;
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    if (result != XCB_ATOM_NONE)
-        known.insert(key, result);
-    return result;
+    static xcb_atom_t known[AtomCount] = {};
+    static bool asked = false;
+    if (!asked) {
+        asked = true;
+        xcb_intern_atom_cookie_t cookies[AtomCount];
+        for (int i = 0; i < AtomCount; ++i)
+            cookies[i] = xcb_intern_atom(c, 0, uint16_t(std::strlen(atomNames[i])), atomNames[i]);
+        for (int i = 0; i < AtomCount; ++i) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(c, cookies[i], nullptr);
+            known[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+    }
+    return known[which];
 }
 
 xcb_window_t rootOf(xcb_connection_t *c, xcb_window_t window)
@@ -67,7 +76,7 @@ void sendFrameExtentsRequest(xcb_connection_t *c, xcb_window_t id, xcb_window_t 
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = id;
-    event.type = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    event.type = atom(c, RequestFrameExtents);
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(c);
@@ -75,7 +84,7 @@ void sendFrameExtentsRequest(xcb_connection_t *c, xcb_window_t id, xcb_window_t 
 
 std::optional<QMargins> waitForFrameExtents(xcb_connection_t *c, xcb_window_t id, int timeoutMs)
 {
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom(c, FrameExtents);
     QElapsedTimer clock;
     clock.start();
     for (;;) {
@@ -92,17 +101,30 @@ xcb_window_t probeWindow = XCB_WINDOW_NONE;
 
 // Whether the window manager announces frame extents at all (some, such as
 // a Wayland compositor's X window manager, do not): without them there is
-// nothing to wait for.
+// nothing to wait for. The question may be sent ahead and its answer read
+// when it is needed.
+xcb_get_property_cookie_t supportedQuestion;
+bool supportedAsked = false;
+int supported = -1;
+
+void askWhetherFrameExtentsSupported(xcb_connection_t *c)
+{
+    if (supported >= 0 || supportedAsked)
+        return;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    supportedQuestion = xcb_get_property(c, 0, screen->root, atom(c, Supported), XCB_ATOM_ATOM, 0, 4096);
+    supportedAsked = true;
+}
+
 bool frameExtentsSupported(xcb_connection_t *c)
 {
-    static int supported = -1;
     if (supported >= 0)
         return supported;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+    askWhetherFrameExtentsSupported(c);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c, supportedQuestion, nullptr);
+    supportedAsked = false;
     supported = 0;
+    const xcb_atom_t request = atom(c, RequestFrameExtents);
     if (reply && reply->format == 32) {
         const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
         const int count = xcb_get_property_value_length(reply) / 4;
@@ -135,8 +157,12 @@ std::optional<QMargins> frameExtents(QWidget *window, int timeoutMs)
 void requestNormalFrameExtents()
 {
     xcb_connection_t *c = connection();
-    if (!c || probeWindow != XCB_WINDOW_NONE || !frameExtentsSupported(c))
+    if (!c || probeWindow != XCB_WINDOW_NONE || supported == 0)
         return;
+    // Sent before it is known whether the window manager will answer: one
+    // that does not know the request ignores it, and the answer to whether
+    // it knows it arrives meanwhile.
+    askWhetherFrameExtentsSupported(c);
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     probeWindow = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, probeWindow, screen->root, 0, 0, 100, 100, 0,
@@ -145,9 +171,9 @@ void requestNormalFrameExtents()
     static const char wmClass[] = "frame-probe\0FrameProbe";
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, probeWindow, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                         sizeof wmClass - 1, wmClass);
-    const xcb_atom_t normal = atom(c, "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probeWindow, atom(c, "_NET_WM_WINDOW_TYPE"),
-                        XCB_ATOM_ATOM, 32, 1, &normal);
+    const xcb_atom_t normal = atom(c, WindowTypeNormal);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, probeWindow, atom(c, WindowType), XCB_ATOM_ATOM, 32, 1,
+                        &normal);
     sendFrameExtentsRequest(c, probeWindow, screen->root);
 }
 
@@ -156,7 +182,9 @@ std::optional<QMargins> normalFrameExtents(int timeoutMs)
     xcb_connection_t *c = connection();
     if (!c || probeWindow == XCB_WINDOW_NONE)
         return std::nullopt;
-    const std::optional<QMargins> margins = waitForFrameExtents(c, probeWindow, timeoutMs);
+    std::optional<QMargins> margins;
+    if (frameExtentsSupported(c))
+        margins = waitForFrameExtents(c, probeWindow, timeoutMs);
     xcb_destroy_window(c, probeWindow);
     xcb_flush(c);
     probeWindow = XCB_WINDOW_NONE;
@@ -170,8 +198,8 @@ void clearTitle(QWidget *window)
         return;
     const auto id = xcb_window_t(window->winId());
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_NAME"),
-                        atom(c, "UTF8_STRING"), 8, 0, "");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, WmName),
+                        atom(c, Utf8String), 8, 0, "");
     xcb_flush(c);
 }
 

@@ -2,6 +2,7 @@
 its first show, and the order they are stacked in."""
 
 import os
+import re
 import sys
 import unittest
 
@@ -19,6 +20,34 @@ class MainWindowOnLargeScreen(SessionTestCase):
         outer = self.app.main.settled_outer()
         self.assertEqual(outer, (371, 195) + MAIN_OUTER, self.app.main.dump())
         self.assertEqual(outer[:2], centred(self.screen, MAIN_OUTER))
+
+
+class MainWindowWithoutWindowManager(unittest.TestCase):
+    def test_main_window_is_centred_with_no_frame(self):
+        # No one answers the question about the frame: the window comes up at
+        # once, centred by its own size.
+        session = xsession.XSession(1280, 1024, window_manager=False).start()
+        try:
+            process = xsession._spawn([xsession.binary()], session.env,
+                                      os.path.join(session.workdir, "textbook.log"),
+                                      cwd=session.workdir)
+            try:
+                def mapped_main():
+                    if process.poll() is not None:
+                        raise AssertionError("textbook exited: %s" % session.log("textbook"))
+                    out = session.run("xdotool", "search", "--onlyvisible", "--name",
+                                      "^%s$" % xsession.MAIN_TITLE, check=False)
+                    found = re.findall(r"^\d+$", out, re.M)
+                    return xsession.Window(session, int(found[0])) if found else None
+
+                main = xsession.wait_until(mapped_main, message="the main window to be mapped")
+                info = main.info()
+                self.assertEqual((info["x"], info["y"], info["width"], info["height"]),
+                                 centred((1280, 1024), MAIN_OUTER) + MAIN_OUTER, main.dump())
+            finally:
+                xsession._stop(process)
+        finally:
+            session.stop()
 
 
 class MainWindowOnSmallScreens(unittest.TestCase):

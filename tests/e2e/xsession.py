@@ -263,9 +263,10 @@ class XSession:
 
     applications_xml, when given, is the inner text of openbox's
     <applications> section: the per-application rules a launcher or a user
-    sets up."""
+    sets up. With window_manager=False the server has no window manager."""
 
-    def __init__(self, width=1280, height=1024, applications_xml=None):
+    def __init__(self, width=1280, height=1024, applications_xml=None, window_manager=True):
+        self.window_manager = window_manager
         self.width = width
         self.height = height
         self.applications_xml = applications_xml
@@ -281,7 +282,8 @@ class XSession:
         try:
             self.workdir = tempfile.mkdtemp(prefix="textbook-e2e-")
             self._start_xvfb()
-            self._start_openbox()
+            if self.window_manager:
+                self._start_openbox()
         except BaseException:
             self.stop()
             raise
