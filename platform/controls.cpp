@@ -107,12 +107,57 @@ void TImage::paintEvent(QPaintEvent *event)
         update(); // damaged part way down: the next paint shows none of it
 }
 
-TMemo::TMemo(QWidget *parent)
-    : TControl<QPlainTextEdit>(parent)
+namespace {
+
+// The text view of a box, with an edit menu a reader needs, in the
+// program's language.
+class MemoView : public QPlainTextEdit
 {
-    setTabChangesFocus(true);
-    setUndoRedoEnabled(false);
-    setScrollBars(ssNone);
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QMenu menu(this);
+        QAction *copy = menu.addAction(QStringLiteral("Копировать"), this, &QPlainTextEdit::copy);
+        copy->setEnabled(textCursor().hasSelection());
+        menu.addAction(QStringLiteral("Выделить всё"), this, &QPlainTextEdit::selectAll);
+        menu.exec(event->globalPos());
+    }
+};
+
+} // namespace
+
+TMemo::TMemo(QWidget *parent)
+    : TControl<QWidget>(parent)
+{
+    // A tab stop from the start; the view takes the focus for it once made.
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QPlainTextEdit *TMemo::view()
+{
+    if (m_view)
+        return m_view;
+    // Made inside the box, it takes the box's font, colours and size.
+    m_view = new MemoView(this);
+    m_view->setGeometry(rect());
+    m_view->setTabChangesFocus(true);
+    m_view->setUndoRedoEnabled(false);
+    m_view->setAccessibleName(accessibleName());
+    applyReadOnly();
+    applyWordWrap();
+    applyScrollBars();
+    // Straight into the document: the view's own setPlainText also lays out
+    // the text round the caret at once.
+    m_view->document()->setPlainText(m_lines.text());
+    m_lines = TStrings();
+    const bool hadFocus = hasFocus();
+    setFocusProxy(m_view);
+    if (hadFocus)
+        m_view->setFocus();
+    return m_view;
 }
 
 namespace {
@@ -144,17 +189,15 @@ QString TStrings::text() const
 
 TStrings TMemo::lines() const
 {
-    return m_linesDue ? *m_linesDue : TStrings::fromText(toPlainText());
+    return m_view ? TStrings::fromText(m_view->toPlainText()) : m_lines;
 }
 
 void TMemo::setLines(const TStrings &lines)
 {
-    // Kept as given until the first show (see changeEvent).
-    if (!m_everShown) {
-        m_linesDue = lines;
-        return;
-    }
-    document()->setPlainText(lines.text());
+    if (m_view)
+        m_view->document()->setPlainText(lines.text());
+    else
+        m_lines = lines;
 }
 
 void TMemo::setColor(const QColor &color)
@@ -165,69 +208,65 @@ void TMemo::setColor(const QColor &color)
     setPalette(p);
 }
 
+void TMemo::setReadOnly(bool on)
+{
+    m_readOnly = on;
+    applyReadOnly();
+}
+
+void TMemo::applyReadOnly()
+{
+    if (!m_view)
+        return;
+    m_view->setReadOnly(m_readOnly);
+    if (m_readOnly)
+        m_view->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    else
+        m_view->setTextInteractionFlags(Qt::TextEditorInteraction);
+}
+
+void TMemo::setWordWrap(bool on)
+{
+    m_wordWrap = on;
+    applyWordWrap();
+}
+
+void TMemo::applyWordWrap()
+{
+    if (m_view)
+        m_view->setLineWrapMode(m_wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
 void TMemo::setScrollBars(ScrollStyle style)
 {
     m_scrollBars = style;
+    applyScrollBars();
+}
+
+void TMemo::applyScrollBars()
+{
+    if (!m_view)
+        return;
     // A bar that is asked for is always there, as in a classic text box;
     // without one the box still scrolls with the caret and the mouse.
-    const bool vertical = style == ssVertical || style == ssBoth;
-    const bool horizontal = style == ssHorizontal || style == ssBoth;
-    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-}
-
-void TMemo::setReadOnly(bool on)
-{
-    QPlainTextEdit::setReadOnly(on);
-    if (on)
-        setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    else
-        setTextInteractionFlags(Qt::TextEditorInteraction);
-}
-
-// Until the box is first shown its document has neither its font nor its
-// lines: a font given to a document lays out its first block at once,
-// which loads the face at that size, and filling a document costs more
-// than all else a box does at start, for a window that may never be shown.
-// Not at the first polish either: showing the main window polishes every
-// window of the program, as they are its children.
-void TMemo::changeEvent(QEvent *event)
-{
-    const bool fontChange = event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange;
-    if (fontChange && !m_everShown) {
-        m_documentFontDue = true;
-        QAbstractScrollArea::changeEvent(event);
-        return;
-    }
-    TControl<QPlainTextEdit>::changeEvent(event);
+    const bool vertical = m_scrollBars == ssVertical || m_scrollBars == ssBoth;
+    const bool horizontal = m_scrollBars == ssHorizontal || m_scrollBars == ssBoth;
+    m_view->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_view->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 bool TMemo::event(QEvent *event)
 {
-    if (event->type() == QEvent::Show && !m_everShown) {
-        m_everShown = true;
-        if (m_documentFontDue) {
-            m_documentFontDue = false;
-            document()->setDefaultFont(font());
-        }
-        if (m_linesDue) {
-            // Straight into the document: the box's own setPlainText also
-            // lays out the text round the caret at once.
-            document()->setPlainText(m_linesDue->text());
-            m_linesDue.reset();
-        }
-    }
-    return TControl<QPlainTextEdit>::event(event);
+    if (event->type() == QEvent::Show && !m_view)
+        view()->show();
+    return TControl<QWidget>::event(event);
 }
 
-void TMemo::contextMenuEvent(QContextMenuEvent *event)
+void TMemo::resizeEvent(QResizeEvent *event)
 {
-    // The edit menu a reader needs, in the program's language.
-    QMenu menu(this);
-    QAction *copy = menu.addAction(QStringLiteral("Копировать"), this, &QPlainTextEdit::copy);
-    copy->setEnabled(textCursor().hasSelection());
-    menu.addAction(QStringLiteral("Выделить всё"), this, &QPlainTextEdit::selectAll);
-    menu.exec(event->globalPos());
+    if (m_view)
+        m_view->setGeometry(rect());
+    TControl<QWidget>::resizeEvent(event);
 }
 
 TGroupBox::TGroupBox(QWidget *parent)

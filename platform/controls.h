@@ -195,7 +195,14 @@ Q_DECLARE_METATYPE(TStrings)
 // new line, long ones wrap at word boundaries. Read-only here means the
 // caret moves and text can be selected and copied, but nothing typed,
 // deleted, cut or pasted changes it.
-class TMemo : public TControl<QPlainTextEdit>
+//
+// The box holds its properties from the start; the view that shows and
+// scrolls the text, with its document and caret, is made when the box is
+// first shown (or first asked for), as a window's native part is: a hidden
+// window needs none of it, and a text view is the costliest control there
+// is to make. It fills the box, takes the focus for it, and stays until the
+// end, so the scroll position, caret and selection outlive hiding.
+class TMemo : public TControl<QWidget>
 {
     Q_OBJECT
     T_CONTROL_GEOMETRY
@@ -212,29 +219,38 @@ public:
 
     explicit TMemo(QWidget *parent = nullptr);
 
+    // The text view, made now if the box has not been shown yet.
+    QPlainTextEdit *view();
+    bool hasView() const { return m_view != nullptr; }
+
     TStrings lines() const;
     void setLines(const TStrings &lines);
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
-    bool wordWrap() const { return lineWrapMode() != NoWrap; }
-    void setWordWrap(bool on) { setLineWrapMode(on ? WidgetWidth : NoWrap); }
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+    bool wordWrap() const { return m_wordWrap; }
+    void setWordWrap(bool on);
     ScrollStyle scrollBars() const { return m_scrollBars; }
     void setScrollBars(ScrollStyle style);
-    void setReadOnly(bool on);
 
 protected:
     bool event(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void applyReadOnly();
+    void applyWordWrap();
+    void applyScrollBars();
+
+    QPlainTextEdit *m_view = nullptr;
+    // The lines until the view takes them.
+    TStrings m_lines;
     QColor m_color;
+    bool m_readOnly = false;
+    bool m_wordWrap = true;
     ScrollStyle m_scrollBars = ssNone;
     int m_tabOrder = -1;
-    bool m_documentFontDue = false;
-    // Lines given before the first show, for the document to take then.
-    std::optional<TStrings> m_linesDue;
-    bool m_everShown = false;
 };
 
 // A captioned group frame; the controls it holds are placed relative to it.

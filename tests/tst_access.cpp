@@ -135,9 +135,9 @@ void TestAccess::picturesAreDescribed()
 
 void TestAccess::chapterTextReadLineByLine()
 {
-    TMemo *memo = gl6->findChild<TMemo *>("Memo1");
     gl6->Show();
     QVERIFY(QTest::qWaitForWindowExposed(gl6));
+    QPlainTextEdit *memo = gl6->findChild<TMemo *>("Memo1")->view();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(memo);
     QVERIFY(iface && iface->textInterface());
     QAccessibleTextInterface *text = iface->textInterface();

@@ -172,14 +172,6 @@ void TestChapters::textBoxesAsDefined()
     TMemo *box = memoOf(form);
     QVERIFY(box);
     QCOMPARE(box->geometry(), memo);
-    QCOMPARE(box->palette().color(QPalette::Base), QColor(255, 255, 255));
-    QCOMPARE(box->palette().color(QPalette::Text), QColor(128, 0, 128));
-    QCOMPARE(box->font().pixelSize(), 13);
-    QVERIFY(!box->font().bold());
-    QVERIFY(box->isReadOnly());
-    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(form->client()->palette().color(QPalette::Window), QColor(128, 0, 128));
 
     auto *picture = form->findChild<TImage *>("Image1");
@@ -196,19 +188,29 @@ void TestChapters::textBoxesAsDefined()
     const QString stored = box->lines().text();
     form->Show();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
-    // Shown, the box holds its lines, laid out in its own face.
-    QCOMPARE(box->toPlainText(), stored);
-    QCOMPARE(box->document()->defaultFont(), box->font());
+    QPlainTextEdit *view = box->view();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
+    // Shown, the box's view fills it and holds its lines, laid out in its
+    // own face and colours.
+    QCOMPARE(view->geometry(), box->rect());
+    QCOMPARE(view->palette().color(QPalette::Base), QColor(255, 255, 255));
+    QCOMPARE(view->palette().color(QPalette::Text), QColor(128, 0, 128));
+    QCOMPARE(view->font().pixelSize(), 13);
+    QVERIFY(!view->font().bold());
+    QVERIFY(view->isReadOnly());
+    QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(view->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(view->toPlainText(), stored);
+    QCOMPARE(view->document()->defaultFont(), view->font());
 }
 
 void TestChapters::aboutText()
 {
-    TMemo *box = memoOf(about_pr);
-    QCOMPARE(box->geometry(), QRect(8, 8, 465, 289));
-    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    const QStringList lines = box->lines().toStringList();
+    TMemo *memo = memoOf(about_pr);
+    QCOMPARE(memo->geometry(), QRect(8, 8, 465, 289));
+    QCOMPARE(memo->scrollBars(), TMemo::ssNone);
+    const QStringList lines = memo->lines().toStringList();
     QCOMPARE(lines.size(), 19);
     QCOMPARE(lines.first(), QString("«Morvane Quarnel 2007»  -  обучающая программа"));
     QCOMPARE(lines.at(17), QString(3, ' '));
@@ -219,6 +221,9 @@ void TestChapters::aboutText()
     // No scroll bar, yet the caret scrolls the box to the last line.
     about_pr->Show();
     QVERIFY(QTest::qWaitForWindowActive(about_pr));
+    QPlainTextEdit *box = memo->view();
+    QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(box->textCursor().blockNumber(), 18);
     QVERIFY(box->cursorRect().bottom() <= box->viewport()->height());
@@ -238,10 +243,11 @@ void TestChapters::textCannotBeChanged_data()
 void TestChapters::textCannotBeChanged()
 {
     QFETCH(TForm *, form);
-    TMemo *box = memoOf(form);
-    const QString before = box->toPlainText();
+    TMemo *memo = memoOf(form);
+    const QString before = memo->lines().text();
     form->Show();
     QVERIFY(QTest::qWaitForWindowActive(form));
+    QPlainTextEdit *box = memo->view();
     box->moveCursor(QTextCursor::Start);
     box->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor); // a selection to act on
     QGuiApplication::clipboard()->setText("вставка");
@@ -265,9 +271,9 @@ void TestChapters::textCannotBeChanged()
 
 void TestChapters::selectAllAndCopy()
 {
-    TMemo *box = memoOf(gl5);
     gl5->Show();
     QVERIFY(QTest::qWaitForWindowActive(gl5));
+    QPlainTextEdit *box = memoOf(gl5)->view();
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
     QFile file(TEXTBOOK_SOURCE_DIR "/content/gl5.txt");
@@ -279,9 +285,9 @@ void TestChapters::selectAllAndCopy()
 
 void TestChapters::viewStateSurvivesClose()
 {
-    TMemo *box = memoOf(gl1);
     gl1->Show();
     QVERIFY(QTest::qWaitForWindowActive(gl1));
+    QPlainTextEdit *box = memoOf(gl1)->view();
     QScrollBar *bar = box->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QTextCursor cursor = box->textCursor();
@@ -301,9 +307,9 @@ void TestChapters::viewStateSurvivesClose()
 
 void TestChapters::longLinesWrapShortLinesStay()
 {
-    TMemo *box = memoOf(gl4);
     gl4->Show();
     QVERIFY(QTest::qWaitForWindowExposed(gl4));
+    QPlainTextEdit *box = memoOf(gl4)->view();
     int wrapped = 0, single = 0;
     for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
         // Laid out on demand: the box lays out only what it shows.
@@ -333,9 +339,9 @@ void TestChapters::lastLinesReachable_data()
 void TestChapters::lastLinesReachable()
 {
     QFETCH(TForm *, form);
-    TMemo *box = memoOf(form);
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
+    QPlainTextEdit *box = memoOf(form)->view();
     QScrollBar *bar = box->verticalScrollBar();
     QVERIFY2(bar->maximum() > 0, "holds more lines than it shows");
     bar->setValue(bar->maximum());

@@ -189,7 +189,7 @@ private slots:
     void loaderReadsLinesAsStored();
     void stringsKeepTheirText_data();
     void stringsKeepTheirText();
-    void memoTakesItsLinesAtFirstShow();
+    void memoMakesItsViewAtFirstShow();
     void loaderRejectsBadDefinition_data();
     void loaderRejectsBadDefinition();
     void densityScalesControls_data();
@@ -591,23 +591,48 @@ void TestPlatform::stringsKeepTheirText()
     QCOMPARE(TStrings::fromUtf8("\xEF\xBB\xBF" "a\r\nb\n").toStringList(), QStringList({"a\r", "b"}));
 }
 
-void TestPlatform::memoTakesItsLinesAtFirstShow()
+void TestPlatform::memoMakesItsViewAtFirstShow()
 {
-    TMemo memo;
-    memo.setLines(TStrings::fromUtf8("один\nдва\n"));
-    QCOMPARE(memo.lines().toStringList(), QStringList({"один", "два"}));
+    QWidget window;
+    window.resize(200, 100);
+    auto *memo = new TMemo(&window);
+    memo->setGeometry(10, 10, 120, 60);
+    memo->setLines(TStrings::fromUtf8("один\nдва\n"));
+    memo->setReadOnly(true);
+    memo->setScrollBars(TMemo::ssVertical);
+    memo->setColor(QColor(1, 2, 3));
+    memo->setAccessibleName(QStringLiteral("Глава"));
+    QCOMPARE(memo->lines().toStringList(), QStringList({"один", "два"}));
     // Polished with the rest of the program's windows, but never shown: the
-    // box holds no document text yet.
-    memo.ensurePolished();
-    QVERIFY(memo.document()->isEmpty());
-    memo.show();
-    QCOMPARE(memo.toPlainText(), QString("один\nдва"));
-    QCOMPARE(memo.lines().toStringList(), QStringList({"один", "два"}));
-    // Once shown, new lines go straight in, shown again or not.
-    memo.hide();
-    memo.setLines(TStrings::fromText("три\n"));
-    QCOMPARE(memo.toPlainText(), QString("три\n"));
-    QCOMPARE(memo.lines().text(), QString("три\n"));
+    // box has made no view yet.
+    window.ensurePolished();
+    QVERIFY(!memo->hasView());
+
+    window.show();
+    QVERIFY(memo->hasView());
+    QPlainTextEdit *view = memo->view();
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->geometry(), QRect(0, 0, 120, 60));
+    QCOMPARE(view->toPlainText(), QString("один\nдва"));
+    QVERIFY(view->isReadOnly());
+    QCOMPARE(view->textInteractionFlags(), Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    QCOMPARE(view->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(view->palette().color(QPalette::Base), QColor(1, 2, 3));
+    QCOMPARE(view->accessibleName(), QString("Глава"));
+    QCOMPARE(memo->focusProxy(), view);
+    QCOMPARE(memo->lines().toStringList(), QStringList({"один", "два"}));
+
+    // Once made, the view follows the box: new lines, size and properties.
+    window.hide();
+    memo->setLines(TStrings::fromText("три\n"));
+    memo->resize(90, 40);
+    memo->setWordWrap(false);
+    QCOMPARE(view->toPlainText(), QString("три\n"));
+    QCOMPARE(memo->lines().text(), QString("три\n"));
+    QCOMPARE(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+    window.show();
+    QCOMPARE(view->size(), QSize(90, 40));
+    QCOMPARE(memo->view(), view);
 }
 
 void TestPlatform::loaderRejectsBadDefinition_data()
