@@ -79,6 +79,9 @@ TApplication::TApplication()
     setFont(menuFont.toQFont());
     // Ties the windows to the installed desktop entry (docks, Wayland).
     setDesktopFileName(QStringLiteral("io.github.quarnel_textbook.Textbook"));
+    // Asked first, the window manager answers while the windows are built:
+    // the main window is placed by its frame.
+    platform::native::requestNormalFrameExtents();
     const QResource icon(QStringLiteral(":/MAINICON"));
     if (icon.isValid()) {
         const QImage image = decodeIcon(icon.uncompressedData());
@@ -107,8 +110,6 @@ void TApplication::registerForm(TForm *form)
     if (!m_mainForm) {
         m_mainForm = form;
         form->winId();
-        // Asked now, the window manager answers while the other windows are built.
-        platform::native::requestNormalFrameExtents();
     }
 }
 
