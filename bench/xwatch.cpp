@@ -812,7 +812,10 @@ int measure_show(const Options &o)
     };
 
     for (int round = 1; round <= o.repeat; ++round) {
-        for (auto &[title, keys] : o.chapters) {
+        for (const auto &chapter : o.chapters) {
+            // Named, not bound: the waits below capture them.
+            const std::string &title = chapter.first;
+            const std::string &keys = chapter.second;
             // The keys go to the main window: make it the active one, and
             // wait until the window manager says it is.
             if (d.active != main_window) {
