@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <optional>
-
 // The controls a window definition may name. Each one publishes the
 // definition's properties (Left, Caption, Font, OnClick, ...) to the loader
 // through Qt's meta-object system; the logic they share lives in TControl.
