@@ -145,7 +145,10 @@ QPlainTextEdit *TMemo::view()
     m_view->setGeometry(rect());
     m_view->setTabChangesFocus(true);
     m_view->setUndoRedoEnabled(false);
+    // The view is what a screen reader reads: the name moves to it, and the
+    // box around it stays an unnamed part of the window.
     m_view->setAccessibleName(accessibleName());
+    setAccessibleName(QString());
     applyReadOnly();
     applyWordWrap();
     applyScrollBars();
