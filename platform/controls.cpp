@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -442,8 +443,25 @@ void TMainMenu::enterKeyboardMode()
 
 void TMainMenu::leaveKeyboardMode()
 {
-    // The window's focus widget, not hasFocus(): a command may have shown
-    // another window (an error box) and the main one is not active yet.
+    // Qt asks the window system to activate a window whose widget takes the
+    // focus while another window (the menu, or one a command has just
+    // shown) is the focus window: the shown window would be pushed back
+    // behind this one. So the focus goes back only once this window is the
+    // focus window again, now or when the user returns to it.
+    if (QGuiApplication::focusWindow() == window()->windowHandle())
+        returnFocus(QGuiApplication::focusWindow());
+    else
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainMenu::returnFocus,
+                Qt::UniqueConnection);
+}
+
+void TMainMenu::returnFocus(QWindow *focusWindow)
+{
+    if (focusWindow != window()->windowHandle())
+        return;
+    disconnect(qApp, &QGuiApplication::focusWindowChanged, this, &TMainMenu::returnFocus);
+    // The window's focus widget, not hasFocus(): the window may not be
+    // active for the widgets yet.
     if (window()->focusWidget() == this && m_returnFocus)
         m_returnFocus->setFocus(Qt::MenuBarFocusReason);
     m_returnFocus = nullptr;

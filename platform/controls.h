@@ -339,7 +339,8 @@ private:
 
 // A window's menu bar. From the keyboard it is entered with
 // enterKeyboardMode() (the window's menu key) and gives the focus back to
-// where it was when a command runs or Escape leaves it.
+// where it was when a command runs or Escape leaves it; after a command that
+// showed another window, once the user comes back to this one.
 class TMainMenu : public QMenuBar, public TMenuContainer
 {
     Q_OBJECT
@@ -353,6 +354,7 @@ protected:
 
 private:
     void leaveKeyboardMode();
+    void returnFocus(QWindow *focusWindow);
     QPointer<QWidget> m_returnFocus;
 };
 

@@ -285,5 +285,16 @@ void TForm::keyPressEvent(QKeyEvent *event)
         m_menu->enterKeyboardMode();
         return;
     }
+    // Shift+F10 is the desktop's other key for the context menu: the same
+    // event as the menu key's, at the same place (the middle of the focus
+    // widget), and passed up from there as that one is.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        QWidget *target = focusWidget() ? focusWidget() : this;
+        const QPoint pos = target->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos),
+                                    event->modifiers());
+        QCoreApplication::sendEvent(target, &menuEvent);
+        return;
+    }
     QWidget::keyPressEvent(event);
 }

@@ -1,5 +1,6 @@
-"""The keyboard: F10 opens the menu bar's first menu, and leaving the menu
-bar gives the keys back to the button that had them."""
+"""The keyboard: F10 opens the menu bar's first menu, leaving the menu bar
+gives the keys back to the button that had them, a window shown from a
+menu takes the keys, and Shift+F10 opens the context menu."""
 
 import os
 import sys
@@ -8,7 +9,20 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import CONTENTS, CONTENTS_SIZE, MENU_BAR, Running, wait_until  # noqa: E402
+from xsession import CONTENTS, CONTENTS_SIZE, CONTEXT, MENU_BAR, Running, wait_until  # noqa: E402
+
+
+def focused_window(session):
+    """The X window that has the keyboard (xdotool names it by its id)."""
+    out = session.run("xdotool", "getwindowfocus", "-f").strip()
+    return int(out) if out.isdigit() else None
+
+
+def click_main(app):
+    """A click on the main window's cover, away from its buttons, as a pupil
+    going back to it would."""
+    app.session.run("xdotool", "mousemove", "--window", app.main.hex, "100", "560", "click", "1")
+    wait_until(lambda: app.session.active_window() == app.main, message="the main window active")
 
 
 class MenuBarByKeyboard(unittest.TestCase):
@@ -39,6 +53,46 @@ class MenuBarByKeyboard(unittest.TestCase):
                 wait_until(lambda: not app.menus(), message="the menus closed")
                 contents = app.open_new(CONTENTS)
                 self.assertEqual(contents.client_size(), CONTENTS_SIZE)
+
+
+class WindowsShownFromTheKeyboard(unittest.TestCase):
+
+    def assertHasTheKeys(self, app, window):
+        wait_until(lambda: app.session.active_window() == window
+                   and focused_window(app.session) == window.id,
+                   message="%r to be active with the keyboard" % window)
+
+    def test_a_chapter_shown_from_a_menu_by_keyboard_takes_the_keys(self):
+        # Each way to the introduction from the keyboard, with the chapter
+        # hidden and with it already open behind the main window.
+        ways = [
+            ("menu bar", MENU_BAR["Вступление"]),
+            ("context menu key", CONTEXT["Вступление"]),
+            ("Shift+F10", CONTEXT["Вступление"].replace("Menu", "shift+F10", 1)),
+        ]
+        for name, script in ways:
+            with self.subTest(way=name), Running() as (_, app):
+                chapter = app.open(script, "Вступление")
+                self.assertHasTheKeys(app, chapter)
+                click_main(app)
+                app.type(script)
+                wait_until(lambda: not app.menus(), message="the menus closed")
+                self.assertHasTheKeys(app, chapter)
+                # The main window, shown again, has its keys back on "теория".
+                click_main(app)
+                contents = app.open_new(CONTENTS)
+                self.assertEqual(contents.client_size(), CONTENTS_SIZE)
+
+    def test_shift_f10_opens_the_context_menu_where_the_menu_key_does(self):
+        for key in ("Menu", "shift+F10"):
+            with self.subTest(key=key), Running() as (_, app):
+                app.keys(key + " |1")
+                menu = app.menus()[0].info()
+                # The context menu's first item is a submenu; the menu bar's
+                # first menu would open on "введение" instead.
+                app.type("Down Right |2 Escape |1 Escape |0")
+                self.assertEqual(len(app.menus()), 0)
+                self.assertGreater(menu["height"], 40, menu)
 
 
 if __name__ == "__main__":
