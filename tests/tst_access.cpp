@@ -18,6 +18,7 @@
 #include "txt7.h"
 
 #include <QAccessible>
+#include <QGroupBox>
 #include <QStyle>
 #include <QTextBlock>
 
@@ -90,6 +91,7 @@ private slots:
     void everyWindowAndControlHasAName();
     void untitledWindowsKeepAnEmptyTitle();
     void picturesAreDescribed();
+    void optionsAreRadioButtonsOfOneGroup();
     void chapterTextReadLineByLine();
     void textFitsAtEveryDensity_data();
     void textFitsAtEveryDensity();
@@ -131,6 +133,49 @@ void TestAccess::picturesAreDescribed()
             QVERIFY(!accessibleText(image, QAccessible::Name).isEmpty());
         }
     QCOMPARE(pictures, 4); // the cover and the three illustrations
+}
+
+void TestAccess::optionsAreRadioButtonsOfOneGroup()
+{
+    auto *group = teor->findChild<QGroupBox *>("GroupBox1");
+    QVERIFY(group);
+    const QList<TRadioButton *> options = group->findChildren<TRadioButton *>();
+    QCOMPARE(options.size(), 6);
+    const auto checkedStates = [&options] {
+        QList<bool> states;
+        for (TRadioButton *option : options) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(option);
+            states.append(iface->state().checked);
+        }
+        return states;
+    };
+    QAccessibleInterface *groupInterface = QAccessible::queryAccessibleInterface(group);
+    for (TRadioButton *option : options) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(option);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::RadioButton);
+        QVERIFY(iface->state().checkable);
+        QCOMPARE(iface->text(QAccessible::Name), option->text());
+        QCOMPARE(iface->parent(), groupInterface);
+        // The frame names the group for a reader: it labels each option.
+        bool labelledByGroup = false;
+        for (const auto &relation : iface->relations(QAccessible::Label))
+            labelledByGroup = labelledByGroup || relation.first == groupInterface;
+        QVERIFY2(labelledByGroup, qPrintable(option->objectName()));
+    }
+    QCOMPARE(checkedStates(), QList<bool>(6, false));
+
+    // A reader's press selects, as a click does, and opens the chapter.
+    QAccessibleInterface *third = QAccessible::queryAccessibleInterface(options.at(2));
+    QVERIFY(third->actionInterface());
+    QVERIFY(third->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(checkedStates(), QList<bool>({false, false, true, false, false, false}));
+    QVERIFY(gl2->isVisible());
+    gl2->hide();
+    options.at(4)->click();
+    QCOMPARE(checkedStates(), QList<bool>({false, false, false, false, true, false}));
+    gl5->hide();
 }
 
 void TestAccess::chapterTextReadLineByLine()

@@ -123,6 +123,35 @@ class ScreenReader(unittest.TestCase):
                    and self.app.titled("Инспектор объектов")[0].viewable(),
                    message="the object inspector chapter on screen")
 
+    def test_contents_options_are_radio_buttons_of_one_group(self):
+        main = self.window(MAIN_TITLE)
+        self.press(self.find("теория", "push button", main))
+        contents = self.window("Оглавление")
+        captions = ["Вступление", "Палитра инструментов", "Вкладка кода прогаммы",
+                    "Инспектор объектов", "Элементы языка", "Компиляция и запуск приложения"]
+        options = [self.find(caption, None, contents) for caption in captions]
+        group = self.find("оглавление", None, contents)
+        pyatspi = self.pyatspi
+
+        def checked():
+            self.pump()
+            return [o.getState().contains(pyatspi.STATE_CHECKED) for o in options]
+
+        for option in options:
+            with self.subTest(option=option.name):
+                self.assertEqual(option.getRoleName(), "radio button")
+                self.assertEqual(option.parent, group)
+                labels = [r.getTarget(0) for r in option.getRelationSet()
+                          if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+                self.assertEqual(labels, [group])
+        self.assertEqual(checked(), [False] * 6)
+        for chosen, title in ((3, "Инспектор объектов"), (1, "Палитра инструментов")):
+            self.press(options[chosen])
+            self.window(title)
+            expected = [i == chosen for i in range(6)]
+            wait_until(lambda: checked() == expected,
+                       message="only option %d checked (seen %r)" % (chosen, checked()))
+
     def test_chapter_text_is_read_as_stored(self):
         main = self.window(MAIN_TITLE)
         self.press(self.find("Элементы языка", "menu item", main))
