@@ -353,6 +353,9 @@ void TRadioButton::keyPressEvent(QKeyEvent *event)
         QAbstractButton::keyPressEvent(event);
         return;
     }
+    // Moved by the keyboard, so the focus mark shows from now on, as it
+    // does after Tab.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
     const QList<TRadioButton *> options = group();
     const int here = int(options.indexOf(this));
     const int count = int(options.size());

@@ -67,6 +67,8 @@ private slots:
     void selectionSurvivesClose();
     void keyboardFocusRules();
     void spaceSelectsTheFocusedOption();
+    void keyboardFocusShowsTheMark_data();
+    void keyboardFocusShowsTheMark();
     void authorsWindow();
 };
 
@@ -203,6 +205,44 @@ void TestContents::spaceSelectsTheFocusedOption()
     QTest::keyClick(option(3), Qt::Key_Space);
     QCOMPARE(checkedOptions(), QList<int>{3});
     QVERIFY(gl2->isVisible());
+}
+
+void TestContents::keyboardFocusShowsTheMark_data()
+{
+    // The window, the control moved from, the key and the control it moves to.
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("option, Down") << "teor" << "RadioButton2" << int(Qt::Key_Down) << "RadioButton3";
+    QTest::newRow("option, Up") << "teor" << "RadioButton2" << int(Qt::Key_Up) << "RadioButton1";
+    QTest::newRow("button, Tab") << "Form1" << "Button2" << int(Qt::Key_Tab) << "Button3";
+}
+
+void TestContents::keyboardFocusShowsTheMark()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    TForm *form = window == "teor" ? static_cast<TForm *>(teor) : Form1;
+    auto *source = form->findChild<QWidget *>(from);
+    auto *target = form->findChild<QWidget *>(to);
+    QVERIFY(source && target);
+    form->Show();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(form));
+    // The last focus change was the mouse's: no mark is drawn yet.
+    source->setFocus(Qt::MouseFocusReason);
+    form->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    const QImage unfocused = target->grab().toImage();
+
+    QTest::keyClick(source, Qt::Key(key));
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QImage focused = target->grab().toImage();
+    QVERIFY2(focused != unfocused, "no focus mark on the control the keys moved to");
+    // The mark goes with the focus.
+    source->setFocus(Qt::TabFocusReason);
+    QCOMPARE(target->grab().toImage(), unfocused);
 }
 
 void TestContents::authorsWindow()
