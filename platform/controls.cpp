@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QTextCursor>
 #include <QWindow>
 
 #include <algorithm>
@@ -157,6 +158,9 @@ QPlainTextEdit *TMemo::view()
     // the text round the caret at once.
     m_view->document()->setPlainText(m_lines.text());
     m_lines = TStrings();
+    // The view's caret went along with the text to its end; a reader's
+    // first key moves from the start.
+    m_view->setTextCursor(QTextCursor(m_view->document()));
     const bool hadFocus = hasFocus();
     setFocusProxy(m_view);
     if (hadFocus)

@@ -60,6 +60,9 @@ private slots:
             form->hide();
     }
 
+    // First: it needs text boxes that have not been shown yet.
+    void readingStartsAtTheTop_data();
+    void readingStartsAtTheTop();
     void chapterTexts_data();
     void chapterTexts();
     void textBoxesAsDefined_data();
@@ -75,6 +78,31 @@ private slots:
     void pictures_data();
     void pictures();
 };
+
+void TestChapters::readingStartsAtTheTop_data()
+{
+    QTest::addColumn<TForm *>("form");
+    for (TForm *form : {static_cast<TForm *>(vstpl), static_cast<TForm *>(gl1), static_cast<TForm *>(gl2),
+                        static_cast<TForm *>(about_pr), static_cast<TForm *>(gl4), static_cast<TForm *>(gl5),
+                        static_cast<TForm *>(gl6)})
+        QTest::newRow(qPrintable(form->objectName())) << form;
+}
+
+void TestChapters::readingStartsAtTheTop()
+{
+    QFETCH(TForm *, form);
+    QVERIFY2(!memoOf(form)->hasView(), "shown before this test");
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QPlainTextEdit *box = memoOf(form)->view();
+    // The caret stands before the heading, so the first key a reader
+    // presses moves from there, not from the end of the text.
+    QCOMPARE(box->textCursor().position(), 0);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->verticalScrollBar()->value(), 0);
+    QVERIFY(box->textCursor().position() > 0);
+    QVERIFY(box->textCursor().blockNumber() <= 1);
+}
 
 void TestChapters::chapterTexts_data()
 {
