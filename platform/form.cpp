@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -189,26 +190,58 @@ void TForm::placeForFirstShow()
         platform::native::requestFrameExtents(this);
         frame = platform::native::frameExtents(this, frameAnswerTimeoutMs);
     }
+    // The frame, as the window manager tells it, and the screens as X sees
+    // them are device pixels; Qt's geometry is logical, scaled by ratio when
+    // Qt scales the windows for a dense display (1 at 96 ppi, where all of
+    // the conversions below are the identity). Placement is computed in
+    // device pixels.
+    const qreal ratio = devicePixelRatioF();
     const QMargins margins = frame.value_or(QMargins());
     const QSize frameSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 
+    // The main window's outer size is scaled as a whole: the frame comes out
+    // of its device pixels.
     QSize clientSize = size();
     if (m_outer.isValid())
-        clientSize = m_outer - frameSize;
-    const QSize outer = clientSize + frameSize;
+        clientSize = platform::logicalSizeFor(platform::toDeviceSize(m_outer, ratio) - frameSize, ratio);
+    const QSize outer = platform::toDeviceSize(clientSize, ratio) + frameSize;
 
     QList<QRect> monitors;
     for (QScreen *screen : QGuiApplication::screens())
-        monitors.append(screen->geometry());
+        monitors.append(platform::screenToDevice(screen->geometry(), ratio));
     std::optional<QRect> active;
-    if (QWidget *w = QApplication::activeWindow(); w && w != this)
-        active = w->frameGeometry();
-    const QRect primary = QGuiApplication::primaryScreen()->geometry();
+    if (QWidget *w = QApplication::activeWindow(); w && w != this) {
+        const QRect logical = w->frameGeometry();
+        const QPoint corner = w->screen() ? w->screen()->geometry().topLeft() : QPoint();
+        active = QRect(platform::toDevicePosition(logical.topLeft(), ratio, corner),
+                       platform::toDeviceSize(logical.size(), ratio));
+    }
+    const QRect primary = platform::screenToDevice(QGuiApplication::primaryScreen()->geometry(), ratio);
     const QPoint framePosition = platform::firstShowPosition(outer, primary, monitors, active);
 
     // Qt places a window by its client area; the frame's corner lands on the
     // position once the frame the window manager announced is added.
-    setGeometry(QRect(framePosition + QPoint(margins.left(), margins.top()), clientSize));
+    const QPoint clientPosition = framePosition + QPoint(margins.left(), margins.top());
+    // Qt maps the position from the corner of the screen the window is on.
+    const QRect target(clientPosition, platform::toDeviceSize(clientSize, ratio));
+    QPoint corner = primary.topLeft();
+    for (const QRect &m : monitors)
+        if (m.contains(target.center()))
+            corner = m.topLeft();
+    const QPoint logicalPosition = platform::logicalPositionFor(clientPosition, ratio, corner);
+    setGeometry(QRect(logicalPosition, clientSize));
+    if (platform::toDevicePosition(logicalPosition, ratio, corner) != clientPosition) {
+        // No logical position maps onto that device pixel: at a ratio above
+        // 1 some are skipped (at 1.25 every fifth, at 2 every other one).
+        // Qt is given the geometry now rather than when it maps the window,
+        // so that what it sends comes first, and the native window is then
+        // moved the last pixel before it is mapped: the window manager
+        // places the window from where it is. Qt follows the move when the
+        // server tells it; nothing of this happens at 96 ppi.
+        winId();
+        windowHandle()->setGeometry(geometry());
+        platform::native::moveTo(this, clientPosition);
+    }
 }
 
 void TForm::Show()

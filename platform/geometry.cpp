@@ -1,6 +1,7 @@
 #include "geometry.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace platform {
 
@@ -47,6 +48,53 @@ QPoint firstShowPosition(QSize outer, QRect primary, const QList<QRect> &monitor
     return activeMonitor.topLeft()
         + QPoint((activeMonitor.width() - outer.width()) / 2,
                  (activeMonitor.height() - outer.height()) / 2);
+}
+
+namespace {
+
+// The logical length whose scaled image is nearest to a device length.
+int logicalFor(int device, double ratio)
+{
+    const int guess = int(std::lround(device / ratio));
+    int best = guess;
+    int bestError = std::abs(qRound(guess * ratio) - device);
+    for (const int candidate : {guess - 1, guess + 1}) {
+        const int error = std::abs(qRound(candidate * ratio) - device);
+        if (error < bestError || (error == bestError && candidate < best)) {
+            best = candidate;
+            bestError = error;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+// Qt's own operators, so that the rounding is Qt's (qRound, half away from zero).
+QPoint toDevicePosition(QPoint logical, double ratio, QPoint screenCorner)
+{
+    return screenCorner + (logical - screenCorner) * ratio;
+}
+
+QSize toDeviceSize(QSize logical, double ratio)
+{
+    return logical * ratio;
+}
+
+QRect screenToDevice(QRect logicalScreen, double ratio)
+{
+    return QRect(logicalScreen.topLeft(), logicalScreen.size() * ratio);
+}
+
+QPoint logicalPositionFor(QPoint device, double ratio, QPoint screenCorner)
+{
+    const QPoint offset = device - screenCorner;
+    return screenCorner + QPoint(logicalFor(offset.x(), ratio), logicalFor(offset.y(), ratio));
+}
+
+QSize logicalSizeFor(QSize device, double ratio)
+{
+    return QSize(logicalFor(device.width(), ratio), logicalFor(device.height(), ratio));
 }
 
 int fontHeightForDensity(int designedHeight, double pixelsPerInch)

@@ -22,6 +22,24 @@ QPoint firstShowPosition(QSize outer, QRect primary, const QList<QRect> &monitor
 // monitor when it overlaps none. Returns an empty rectangle for no monitors.
 QRect monitorOf(QRect rect, const QList<QRect> &monitors);
 
+// Qt's high-density scaling: a window's geometry in Qt is logical, the X
+// server, the window manager's frame extents and so the placement formula
+// count device pixels, ratio of them to a logical one (Xft.dpi / 96 on X11,
+// fractional at 120 or 144). A screen keeps its corner in both kinds and
+// divides its size; a top-level window's position maps as Qt maps it,
+// corner + (logical - corner) * ratio with the corner of the screen it is
+// on, and its size as size * ratio, each rounded half away from zero.
+QPoint toDevicePosition(QPoint logical, double ratio, QPoint screenCorner);
+QSize toDeviceSize(QSize logical, double ratio);
+QRect screenToDevice(QRect logicalScreen, double ratio);
+
+// The logical position or size whose device pixels, as above, are nearest
+// to these: exact whenever some logical value maps onto them (at a ratio
+// above 1 not every device pixel is the image of a logical one: at 2 only
+// every other one is), the smaller of two equally near.
+QPoint logicalPositionFor(QPoint device, double ratio, QPoint screenCorner);
+QSize logicalSizeFor(QSize device, double ratio);
+
 // A designed window-font height at the display's pixels per inch, rounded
 // to the nearest whole pixel (half away from zero, so -13.5 becomes -14).
 int fontHeightForDensity(int designedHeight, double pixelsPerInch);

@@ -191,6 +191,16 @@ std::optional<QMargins> normalFrameExtents(int timeoutMs)
     return margins;
 }
 
+void moveTo(QWidget *window, QPoint devicePosition)
+{
+    xcb_connection_t *c = connection();
+    if (!c)
+        return;
+    const uint32_t values[] = {uint32_t(devicePosition.x()), uint32_t(devicePosition.y())};
+    xcb_configure_window(c, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c);
+}
+
 void clearTitle(QWidget *window)
 {
     xcb_connection_t *c = connection();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QPoint>
 
 #include <optional>
 
@@ -27,6 +28,13 @@ std::optional<QMargins> frameExtents(QWidget *window, int timeoutMs);
 // answer is read once, waiting up to timeoutMs.
 void requestNormalFrameExtents();
 std::optional<QMargins> normalFrameExtents(int timeoutMs);
+
+// Moves the window's client area to a position in device pixels, as the X
+// server counts them, keeping its size: for a position that Qt's scaled
+// logical coordinates cannot reach. Meant for a window not yet mapped, after
+// Qt has been told its geometry, so that Qt sends nothing later that undoes it
+// and the window manager places the window from there. No reply is awaited.
+void moveTo(QWidget *window, QPoint devicePosition);
 
 // Writes an empty title straight into the window's properties: Qt fills an
 // empty title with the application's name, and a window meant to have no

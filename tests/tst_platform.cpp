@@ -22,10 +22,13 @@
 #include <QMenu>
 #include <QStyleOption>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtEndian>
 #include <QtMath>
 
+#include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 
 // A form class for the loader: a handler to bind and one that fails.
@@ -170,6 +173,10 @@ class TestPlatform : public QObject
 private slots:
     void firstShowPosition_data();
     void firstShowPosition();
+    void deviceAndLogicalPixels_data();
+    void deviceAndLogicalPixels();
+    void everyReachableDevicePixelIsReached_data();
+    void everyReachableDevicePixelIsReached();
     void densityArithmetic_data();
     void densityArithmetic();
 
@@ -245,6 +252,104 @@ void TestPlatform::firstShowPosition()
     QFETCH(QPoint, expected);
     const std::optional<QRect> activeWindow = active.isNull() ? std::nullopt : std::optional(active);
     QCOMPARE(platform::firstShowPosition(outer, monitors.first(), monitors, activeWindow), expected);
+}
+
+void TestPlatform::deviceAndLogicalPixels_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QPoint>("corner");       // of the screen, the same in both kinds
+    QTest::addColumn<QPoint>("logical");
+    QTest::addColumn<QPoint>("device");       // Qt's image of logical
+    QTest::addColumn<QPoint>("wanted");       // a device position asked for
+    QTest::addColumn<QPoint>("logicalFor");   // the logical one nearest to it
+    QTest::addColumn<QSize>("logicalSize");
+    QTest::addColumn<QSize>("deviceSize");
+    QTest::addColumn<QSize>("wantedSize");
+    QTest::addColumn<QSize>("logicalSizeFor");
+
+    const QPoint origin(0, 0);
+    QTest::newRow("96 ppi: one kind of pixel")
+        << 1.0 << origin << QPoint(372, 215) << QPoint(372, 215) << QPoint(371, 195) << QPoint(371, 195)
+        << QSize(535, 609) << QSize(535, 609) << QSize(535, 609) << QSize(535, 609);
+    // 358 * 1.25 = 447.5 rounds up; 447 is no logical pixel's image (nor is
+    // any 5k + 2): 357 and 358 are as near, the smaller wins.
+    QTest::newRow("120 ppi") << 1.25 << origin << QPoint(358, 273) << QPoint(448, 341)
+                             << QPoint(447, 363) << QPoint(357, 290)
+                             << QSize(537, 634) << QSize(671, 793) << QSize(669, 766) << QSize(535, 613);
+    // 1.5: every 3k + 1 is skipped (1 * 1.5 rounds to 2).
+    QTest::newRow("144 ppi") << 1.5 << origin << QPoint(359, 273) << QPoint(539, 410)
+                             << QPoint(538, 435) << QPoint(358, 290)
+                             << QSize(537, 634) << QSize(806, 951) << QSize(804, 920) << QSize(536, 613);
+    // 2: only even device pixels; 1231 lies between 615 and 616.
+    QTest::newRow("192 ppi") << 2.0 << origin << QPoint(372, 211) << QPoint(744, 422)
+                             << QPoint(745, 422) << QPoint(372, 211)
+                             << QSize(537, 634) << QSize(1074, 1268) << QSize(1072, 1231) << QSize(536, 615);
+    QTest::newRow("192 ppi, a second screen: scaled from its corner")
+        << 2.0 << QPoint(1280, 0) << QPoint(1290, 10) << QPoint(1300, 20)
+        << QPoint(1281, 1) << QPoint(1280, 0)
+        << QSize(1, 1) << QSize(2, 2) << QSize(3, 3) << QSize(1, 1);
+    QTest::newRow("192 ppi, left of the screen") << 2.0 << origin << QPoint(-84, -1) << QPoint(-168, -2)
+                                                 << QPoint(-167, -2) << QPoint(-84, -1)
+                                                 << QSize(0, 0) << QSize(0, 0) << QSize(0, 0) << QSize(0, 0);
+}
+
+void TestPlatform::deviceAndLogicalPixels()
+{
+    QFETCH(double, ratio);
+    QFETCH(QPoint, corner);
+    QFETCH(QPoint, logical);
+    QFETCH(QPoint, device);
+    QFETCH(QPoint, wanted);
+    QFETCH(QPoint, logicalFor);
+    QFETCH(QSize, logicalSize);
+    QFETCH(QSize, deviceSize);
+    QFETCH(QSize, wantedSize);
+    QFETCH(QSize, logicalSizeFor);
+    QCOMPARE(platform::toDevicePosition(logical, ratio, corner), device);
+    QCOMPARE(platform::logicalPositionFor(device, ratio, corner), logical);
+    QCOMPARE(platform::logicalPositionFor(wanted, ratio, corner), logicalFor);
+    QCOMPARE(platform::toDeviceSize(logicalSize, ratio), deviceSize);
+    QCOMPARE(platform::logicalSizeFor(deviceSize, ratio), logicalSize);
+    QCOMPARE(platform::logicalSizeFor(wantedSize, ratio), logicalSizeFor);
+    // A screen keeps its corner and scales its size.
+    QCOMPARE(platform::screenToDevice(QRect(corner, QSize(1280, 1024)), ratio),
+             QRect(corner, QSize(1280, 1024) * ratio));
+}
+
+void TestPlatform::everyReachableDevicePixelIsReached_data()
+{
+    QTest::addColumn<double>("ratio");
+    for (const double ratio : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0})
+        QTest::newRow(qPrintable(QString::number(ratio))) << ratio;
+}
+
+void TestPlatform::everyReachableDevicePixelIsReached()
+{
+    // Against Qt's own mapping, for every device pixel of a large screen:
+    // the logical position found maps onto it whenever any logical position
+    // does, and otherwise onto a neighbour.
+    QFETCH(double, ratio);
+    const QPoint corner(1920, 0);
+    // Images of consecutive logical pixels are at most ceil(ratio) apart.
+    const int nearest = int(std::ceil(ratio)) / 2;
+    QSet<int> images;
+    for (int offset = -3000; offset <= 8100; ++offset)
+        images.insert((corner + QPoint(offset, 0) * ratio).x());
+    for (int d = -100; d <= 8000; ++d) {
+        const int got = platform::toDevicePosition(platform::logicalPositionFor(QPoint(d, 0), ratio, corner),
+                                                   ratio, corner).x();
+        if (images.contains(d))
+            QCOMPARE(got, d);
+        else
+            QVERIFY2(std::abs(got - d) <= nearest, qPrintable(QString("%1 for %2").arg(got).arg(d)));
+        if (d < 0)
+            continue;
+        const int size = platform::toDeviceSize(platform::logicalSizeFor(QSize(d, d), ratio), ratio).width();
+        if (images.contains(corner.x() + d))
+            QCOMPARE(size, d);
+        else
+            QVERIFY2(std::abs(size - d) <= nearest, qPrintable(QString("size %1 for %2").arg(size).arg(d)));
+    }
 }
 
 void TestPlatform::densityArithmetic_data()

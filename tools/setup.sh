@@ -9,7 +9,7 @@ mode=${1:-run}
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
           libjpeg-dev libxcb1-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation)
 if [ "$mode" = test ]; then
-    packages+=(python3 xvfb xauth openbox x11-utils x11-xkb-utils xdotool wmctrl imagemagick hunspell hunspell-ru
+    packages+=(python3 xvfb xauth openbox x11-utils x11-xserver-utils x11-xkb-utils xdotool wmctrl imagemagick hunspell hunspell-ru
                clang libclang-rt-14-dev llvm strace valgrind
                desktop-file-utils appstream lintian dpkg-dev fakeroot file weston xwayland qt6-wayland
                python3-pyatspi at-spi2-core dbus-daemon xclip)

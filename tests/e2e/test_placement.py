@@ -10,7 +10,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
 from xsession import CLIENT_SIZES, CONTENTS, CONTENTS_SIZE, AUTHORS, AUTHORS_SIZE  # noqa: E402
-from xsession import MAIN_OUTER, MENU_BAR, Running, SessionTestCase, centred  # noqa: E402
+from xsession import MAIN_OUTER, MENU_BAR, Running, SessionTestCase, centred, wait_until  # noqa: E402
+
+
+def scaled(size, dpi):
+    """A logical size in device pixels, as Qt rounds it (half up)."""
+    return tuple(int(v * dpi / 96 + 0.5) for v in size)
 
 
 class MainWindowOnLargeScreen(SessionTestCase):
@@ -25,8 +30,15 @@ class MainWindowOnLargeScreen(SessionTestCase):
 class MainWindowWithoutWindowManager(unittest.TestCase):
     def test_main_window_is_centred_with_no_frame(self):
         # No one answers the question about the frame: the window comes up at
-        # once, centred by its own size.
-        session = xsession.XSession(1280, 1024, window_manager=False).start()
+        # once, centred by its own size; under Qt's scaling (the last two)
+        # by its size in device pixels, 1074 x 1268 at 192, which does not
+        # fit the screen's height.
+        for dpi, screen in ((None, (1280, 1024)), (120, (1600, 1280)), (192, (1280, 1024))):
+            with self.subTest(dpi=dpi, screen=screen):
+                self.check_centred(screen, dpi)
+
+    def check_centred(self, screen, dpi):
+        session = xsession.XSession(*screen, window_manager=False, dpi=dpi).start()
         try:
             process = xsession._spawn([xsession.binary()], session.env,
                                       os.path.join(session.workdir, "textbook.log"),
@@ -42,8 +54,9 @@ class MainWindowWithoutWindowManager(unittest.TestCase):
 
                 main = xsession.wait_until(mapped_main, message="the main window to be mapped")
                 info = main.info()
+                size = scaled(MAIN_OUTER, dpi or 96)
                 self.assertEqual((info["x"], info["y"], info["width"], info["height"]),
-                                 centred((1280, 1024), MAIN_OUTER) + MAIN_OUTER, main.dump())
+                                 centred(screen, size) + size, main.dump())
             finally:
                 xsession._stop(process)
         finally:
@@ -110,6 +123,58 @@ class TallWindowOnShortScreen(SessionTestCase):
         outer = self.assertCentred(window, CLIENT_SIZES[title])
         self.assertGreater(outer[3], self.screen[1])
         self.assertEqual(outer[:2], ((1024 - outer[2]) // 2, 0), window.dump())
+
+
+# Xft.dpi loaded with xrdb before anything starts, and the screen in device
+# pixels. Qt scales every window by dpi / 96 (1.25 and 1.5 too: Qt 6 passes
+# the ratio through unrounded) and the window manager draws its frame for
+# that density; the placement formula applies to the device pixels that
+# xwininfo and xprop tell. Each screen but the last is 1280 x 1024 logical
+# pixels; on the last the main window (1268 high at 192) does not fit, and
+# its top is raised to 0.
+DENSITIES = [
+    (96, (1280, 1024)),
+    (120, (1600, 1280)),
+    (144, (1920, 1536)),
+    (192, (2560, 2048)),
+    (192, (1280, 1024)),
+]
+
+
+class PlacementUnderQtScaling(unittest.TestCase):
+    def assertPlaced(self, window, screen, client_size=None):
+        outer = window.settled_outer()
+        if client_size is not None:
+            self.assertEqual(window.client_size(), client_size, window.dump())
+        self.assertEqual(outer[:2], centred(screen, outer[2:]), window.dump())
+        return outer
+
+    def test_every_window_lands_on_the_formula_in_device_pixels(self):
+        for dpi, screen in DENSITIES:
+            with self.subTest(dpi=dpi, screen=screen), Running(screen, dpi=dpi) as (_, app):
+                with self.subTest(window="main"):
+                    main = self.assertPlaced(app.main, screen)
+                    # Given by its outer size, scaled as a whole; at 2 Qt
+                    # gives only even client sizes, so it may be a pixel off.
+                    for got, wanted in zip(main[2:], scaled(MAIN_OUTER, dpi)):
+                        self.assertLessEqual(abs(got - wanted), 1, app.main.dump())
+                with self.subTest(window="contents"):
+                    self.assertPlaced(app.open_new(CONTENTS), screen, scaled(CONTENTS_SIZE, dpi))
+                opened = {}
+                for title, script in MENU_BAR.items():
+                    with self.subTest(window=title):
+                        opened[title] = app.open(script, title)
+                        self.assertPlaced(opened[title], screen, scaled(CLIENT_SIZES[title], dpi))
+                with self.subTest(window="authors"):
+                    self.assertPlaced(app.open_new(AUTHORS), screen, scaled(AUTHORS_SIZE, dpi))
+                # Shown again, a window stays to the pixel where it was.
+                title = "О программе"
+                with self.subTest(window=title, shown="again"):
+                    window = opened[title]
+                    first = window.settled_outer()
+                    app.close_window(window)
+                    wait_until(window.off_screen, message="%r to close" % title)
+                    self.assertEqual(app.open(MENU_BAR[title], title).settled_outer(), first)
 
 
 if __name__ == "__main__":

@@ -263,12 +263,20 @@ class XSession:
 
     applications_xml, when given, is the inner text of openbox's
     <applications> section: the per-application rules a launcher or a user
-    sets up. With window_manager=False the server has no window manager."""
+    sets up. With window_manager=False the server has no window manager.
 
-    def __init__(self, width=1280, height=1024, applications_xml=None, window_manager=True):
+    dpi, when given, is loaded with xrdb as Xft.dpi into the server's
+    resources before anything else connects, as a desktop does at log-in:
+    Qt then scales every window by dpi / 96, and the window manager draws
+    its frames for that density. Width and height stay device pixels, as
+    xwininfo and xprop tell them."""
+
+    def __init__(self, width=1280, height=1024, applications_xml=None, window_manager=True,
+                 dpi=None):
         self.window_manager = window_manager
         self.width = width
         self.height = height
+        self.dpi = dpi
         self.applications_xml = applications_xml
         self.workdir = None
         self.display_name = None
@@ -282,6 +290,8 @@ class XSession:
         try:
             self.workdir = tempfile.mkdtemp(prefix="textbook-e2e-")
             self._start_xvfb()
+            if self.dpi is not None:
+                self._load_resources("Xft.dpi: %d\n" % self.dpi)
             if self.window_manager:
                 self._start_openbox()
         except BaseException:
@@ -292,7 +302,11 @@ class XSession:
     def _start_xvfb(self):
         read_end, write_end = os.pipe()
         try:
-            self.xvfb = _spawn(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+            # Resources loaded with xrdb live in a root window property,
+            # which a server that resets when its last client leaves would
+            # lose between xrdb and the program.
+            keep = ["-noreset"] if self.dpi is not None else []
+            self.xvfb = _spawn(["Xvfb", "-displayfd", str(write_end)] + keep + ["-screen", "0",
                                 "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp"],
                                os.environ.copy(), os.path.join(self.workdir, "xvfb.log"),
                                pass_fds=(write_end,))
@@ -317,12 +331,26 @@ class XSession:
         self.display_name = ":" + number.decode().strip()
         self.env = os.environ.copy()
         self.env["DISPLAY"] = self.display_name
+        # The density is the server's (Xft.dpi) alone: none of Qt's own
+        # scaling settings from the caller's environment.
         for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR",
-                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"):
+                     "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
+                     "QT_ENABLE_HIGHDPI_SCALING", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_FONT_DPI",
+                     "QT_USE_PHYSICAL_DPI"):
             self.env.pop(name, None)
         wait_until(lambda: self.run("xprop", "-root", "-notype", "_NET_SUPPORTED",
                                     check=False, tolerate_failure=True) is not None,
                    message="the X server at %s to answer" % self.display_name)
+
+    def _load_resources(self, text):
+        """Replaces the server's resource database (RESOURCE_MANAGER) with text."""
+        result = subprocess.run(["xrdb", "-nocpp", "-load", "-"], env=self.env, input=text.encode(),
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=TIMEOUT)
+        if result.returncode != 0:
+            raise RuntimeError("xrdb failed (%d): %s" % (result.returncode, result.stdout.decode()))
+        loaded = self.run("xrdb", "-query")
+        if re.sub(r"\s+", " ", text.strip()) != re.sub(r"\s+", " ", loaded.strip()):
+            raise RuntimeError("xrdb did not keep %r: %r" % (text, loaded))
 
     def _openbox_config(self):
         path = os.path.join(self.workdir, "rc.xml")
@@ -602,8 +630,8 @@ class Running:
     """A session with the program on it for a with-block, for tests that need
     several screens or window manager set-ups in one table."""
 
-    def __init__(self, screen=(1280, 1024), applications_xml=None, wait_viewable=True):
-        self.session = XSession(*screen, applications_xml=applications_xml)
+    def __init__(self, screen=(1280, 1024), applications_xml=None, wait_viewable=True, dpi=None):
+        self.session = XSession(*screen, applications_xml=applications_xml, dpi=dpi)
         self.wait_viewable = wait_viewable
         self.app = None
 
