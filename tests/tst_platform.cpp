@@ -116,15 +116,23 @@ QImage deviceCanvas(const QSize &logical, qreal ratio)
     return canvas;
 }
 
-// The first device pixel of the picture's place not painted from the
-// companion, or an empty string. A device pixel the picture's edge cuts
-// through is painted only when the edge passes its centre.
-QString notFromCompanion(const QImage &canvas)
+// The device pixels of a rectangle in the picture's coordinates: those whose
+// centres it holds, as an edge that cuts through a pixel paints it only when
+// it passes the centre.
+QRect devicePixelsOf(const QRect &logical, qreal ratio)
 {
-    const qreal ratio = canvas.devicePixelRatio();
-    const QSize covered(qFloor(smallPicture.width() * ratio + 0.5), qFloor(smallPicture.height() * ratio + 0.5));
-    for (int y = 0; y < covered.height(); ++y)
-        for (int x = 0; x < covered.width(); ++x)
+    const auto edge = [ratio](int at) { return qFloor(at * ratio + 0.5); };
+    return QRect(QPoint(edge(logical.left()), edge(logical.top())),
+                 QPoint(edge(logical.left() + logical.width()) - 1, edge(logical.top() + logical.height()) - 1));
+}
+
+// The first device pixel in `logical` (by default the picture's place) not
+// painted from the companion, or an empty string.
+QString notFromCompanion(const QImage &canvas, const QRect &logical = QRect(QPoint(0, 0), smallPicture))
+{
+    const QRect device = devicePixelsOf(logical, canvas.devicePixelRatio());
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x)
             if (canvas.pixelColor(x, y).blue() <= 100)
                 return QString("device pixel %1,%2 is %3").arg(x).arg(y).arg(canvas.pixelColor(x, y).name());
     return {};
@@ -542,16 +550,24 @@ void TestPlatform::jpegDrawOnAScaledScreen()
 void TestPlatform::jpegCompanionOnADenseScreen_data()
 {
     QTest::addColumn<qreal>("ratio");
-    QTest::newRow("1.1") << qreal(1.1);
-    QTest::newRow("1.25") << qreal(1.25);
-    QTest::newRow("1.5") << qreal(1.5);
-    QTest::newRow("2") << qreal(2);
-    QTest::newRow("3") << qreal(3);
+    QTest::addColumn<QRect>("exposed");
+    const QRect whole(QPoint(0, 0), smallPicture);
+    QTest::newRow("1.1") << qreal(1.1) << whole;
+    QTest::newRow("1.25") << qreal(1.25) << whole;
+    QTest::newRow("1.5") << qreal(1.5) << whole;
+    QTest::newRow("2") << qreal(2) << whole;
+    QTest::newRow("3") << qreal(3) << whole;
+    // A band of the companion holds half as many of the picture's rows.
+    QTest::newRow("2, top rows") << qreal(2) << QRect(0, 0, 24, 3);
+    QTest::newRow("2, across a band's edge") << qreal(2) << QRect(0, 7, 24, 2);
+    QTest::newRow("2, last row") << qreal(2) << QRect(0, 39, 24, 1);
+    QTest::newRow("1.5, middle patch") << qreal(1.5) << QRect(5, 10, 10, 13);
 }
 
 void TestPlatform::jpegCompanionOnADenseScreen()
 {
     QFETCH(qreal, ratio);
+    QFETCH(QRect, exposed);
     const QByteArray companion = stripedCompanion();
     TJPEGImage jpeg;
     jpeg.LoadFromData(plainPicture());
@@ -560,15 +576,16 @@ void TestPlatform::jpegCompanionOnADenseScreen()
     QImage canvas = deviceCanvas(smallPicture, ratio);
     {
         QPainter painter(&canvas);
-        QVERIFY(jpeg.Draw(painter, QRect(QPoint(0, 0), smallPicture)));
+        QVERIFY(jpeg.Draw(painter, exposed));
     }
-    const QString stray = notFromCompanion(canvas);
+    const QString stray = notFromCompanion(canvas, exposed);
     QVERIFY2(stray.isEmpty(), qPrintable(stray));
     if (ratio == 2) {
         // One device pixel to each of the companion's, column by column.
         TJPEGImage reference;
         reference.LoadFromData(companion);
-        QCOMPARE(pixelsOf(canvas), reference.image());
+        const QRect device = devicePixelsOf(exposed, ratio);
+        QCOMPARE(pixelsOf(canvas).copy(device), reference.image().copy(device));
     }
 }
 
