@@ -93,6 +93,17 @@ QByteArray readContent(const QString &path)
     return data;
 }
 
+// A picture's twice-size companion lies beside it as name@2x.jpg. Looked up
+// only when a screen of higher density first paints the picture; none is
+// no error, the picture is painted as designed then.
+TJPEGImage::CompanionSource companionOf(const QString &path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const int end = dot > path.lastIndexOf(QLatin1Char('/')) ? dot : path.size();
+    const QString companion = path.left(end) + QLatin1String("@2x") + path.mid(end);
+    return [companion] { return resourceData(QLatin1String(":/") + companion); };
+}
+
 } // namespace
 
 HandlerInvoker::HandlerInvoker(QObject *form, QMetaMethod handler, QObject *parent)
@@ -359,6 +370,7 @@ QVariant Builder::convertValue(QMetaType type, const QMetaEnum &enumerator, bool
         try {
             TJPEGImage jpeg;
             jpeg.LoadFromData(readContent(value.toString()));
+            jpeg.setCompanion(companionOf(value.toString()));
             return QVariant::fromValue(jpeg);
         } catch (const DefinitionError &e) {
             fail(who, key, e.what());

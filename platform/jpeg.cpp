@@ -1,5 +1,6 @@
 #include "jpeg.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -154,18 +155,21 @@ public:
 };
 
 // Straight onto a painter, one band at a time, down to the last row the
-// exposed rectangle needs.
+// exposed rectangle needs. `scale` pixels of the picture make one of the
+// painter's: 2 for a companion, painted at the designed picture's size.
 class PaintSink : public RowSink
 {
 public:
-    PaintSink(QPainter &painter, const QRect &exposed)
+    PaintSink(QPainter &painter, const QRect &exposed, int scale)
         : m_painter(painter)
-        , m_exposed(exposed)
+        , m_exposed(exposed.topLeft() * scale, exposed.size() * scale)
+        , m_scale(scale)
     {
     }
     bool begin(int width, int) override
     {
         m_band = QImage(width, bandRows, QImage::Format_RGB32);
+        m_band.setDevicePixelRatio(m_scale);
         return !m_band.isNull();
     }
     uchar *row(int y) override { return m_band.scanLine(y % bandRows); }
@@ -173,17 +177,42 @@ public:
     {
         const QRect band(0, top, m_band.width(), count);
         if (band.intersects(m_exposed))
-            m_painter.drawImage(band.topLeft(), m_band, QRect(0, 0, band.width(), count));
+            m_painter.drawImage(QPointF(0, qreal(top) / m_scale), m_band, QRectF(0, 0, band.width(), count));
         return band.bottom() < m_exposed.bottom();
     }
 
 private:
     QPainter &m_painter;
     const QRect m_exposed;
+    const int m_scale;
     QImage m_band;
 };
 
+bool isWhole(const QByteArray &data)
+{
+    // A picture cut short lacks its end marker.
+    return data.endsWith(QByteArrayLiteral("\xFF\xD9"));
+}
+
+// Device pixels to a pixel where the painter lands. Its engine's device is
+// the backing store, or the image a widget is rendered into; the painter's
+// own device is then the widget, which may sit on a screen of another ratio.
+qreal devicePixelRatio(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    const QPaintDevice *device = engine && engine->paintDevice() ? engine->paintDevice() : painter.device();
+    return device->devicePixelRatioF();
+}
+
 } // namespace
+
+struct TJPEGImage::Companion
+{
+    CompanionSource source;
+    bool asked = false;
+    // Empty when there is none, or once it is found unusable.
+    QByteArray data;
+};
 
 void TJPEGImage::LoadFromData(const QByteArray &data)
 {
@@ -192,13 +221,21 @@ void TJPEGImage::LoadFromData(const QByteArray &data)
     const Result checked = decode(data, nullptr);
     if (!checked.error.empty())
         throw JpegError(checked.error);
-    // A picture cut short lacks its end marker.
-    if (!data.endsWith(QByteArrayLiteral("\xFF\xD9")))
+    if (!isWhole(data))
         throw JpegError("the picture is cut short");
     m_data = data;
     m_width = checked.width;
     m_height = checked.height;
     m_damaged = std::make_shared<bool>(false);
+    m_companion.reset();
+}
+
+void TJPEGImage::setCompanion(CompanionSource source)
+{
+    // A fresh one, so that copies made before keep theirs.
+    m_companion.reset();
+    if (source && !m_data.isEmpty())
+        m_companion = std::make_shared<Companion>(Companion{std::move(source), false, {}});
 }
 
 QImage TJPEGImage::image() const
@@ -218,9 +255,39 @@ bool TJPEGImage::Draw(QPainter &painter, const QRect &exposed) const
         return true;
     if (!exposed.intersects(QRect(0, 0, m_width, m_height)))
         return true;
-    PaintSink sink(painter, exposed);
+    if (devicePixelRatio(painter) > 1 && drawCompanion(painter, exposed))
+        return true;
+    PaintSink sink(painter, exposed, 1);
     if (decode(m_data, &sink).error.empty())
         return true;
     *m_damaged = true;
     return false;
+}
+
+bool TJPEGImage::drawCompanion(QPainter &painter, const QRect &exposed) const
+{
+    if (!m_companion)
+        return false;
+    Companion &companion = *m_companion;
+    if (!companion.asked) {
+        companion.asked = true;
+        companion.data = companion.source();
+        companion.source = nullptr;
+        const Result checked = companion.data.isEmpty() ? Result{"none", 0, 0} : decode(companion.data, nullptr);
+        if (!checked.error.empty() || checked.width != 2 * m_width || checked.height != 2 * m_height
+            || !isWhole(companion.data))
+            companion.data.clear();
+    }
+    if (companion.data.isEmpty())
+        return false;
+    // One device pixel to each of the companion's at a ratio of 2; smoothed
+    // at any other.
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PaintSink sink(painter, exposed, 2);
+    const bool decoded = decode(companion.data, &sink).error.empty();
+    painter.restore();
+    if (!decoded)
+        companion.data.clear(); // the picture paints over the rows it left
+    return decoded;
 }

@@ -7,6 +7,7 @@
 
 class QPainter;
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -25,9 +26,20 @@ public:
 // rows it paints, a band at a time, each time it is called, so a picture
 // holds no pixels between paints. A picture whose scan data turns out
 // damaged is marked so, by any copy that finds it, and then has no pixels.
+//
+// A picture may have a companion drawn at twice each side, which Draw paints
+// in its place on a screen with more than one device pixel to a pixel. The
+// companion is asked for, checked and decoded only there: at 96 ppi its data
+// is never read. One that is missing or is not the same kind of picture at
+// exactly twice the size, or whose scan data is damaged, leaves the picture
+// painted as designed.
 class TJPEGImage
 {
 public:
+    // Gives the companion's data; called once, at the first paint that
+    // wants it, and may return nothing.
+    using CompanionSource = std::function<QByteArray()>;
+
     // Largest side and area accepted; checked on the header, before any
     // pixel memory is allocated.
     static constexpr int maxSide = 8192;
@@ -36,24 +48,35 @@ public:
     // Checks the data and keeps it; throws JpegError on a header it cannot
     // read or would not accept, and on a picture cut short.
     void LoadFromData(const QByteArray &data);
+    // Where the loaded picture's companion comes from; loading another
+    // picture drops it.
+    void setCompanion(CompanionSource source);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     // Paints the picture at natural size with its top left corner at the
     // painter's origin, decoding rows only as far down as `exposed` (in the
-    // picture's coordinates) reaches. An empty or damaged picture paints
-    // nothing. False when this call found the damage: the rows above it are
-    // painted, and the caller should paint over them.
+    // picture's coordinates) reaches; from its companion where the painter's
+    // device has more than one device pixel to a pixel. An empty or damaged
+    // picture paints nothing. False when this call found the damage: the
+    // rows above it are painted, and the caller should paint over them.
     bool Draw(QPainter &painter, const QRect &exposed) const;
     // All the pixels at once (RGB32), decoded anew; null for an empty or
     // damaged picture.
     QImage image() const;
 
 private:
+    struct Companion;
+    // False when there is no usable companion: the picture is painted then.
+    bool drawCompanion(QPainter &painter, const QRect &exposed) const;
+
     QByteArray m_data;
     int m_width = 0;
     int m_height = 0;
     // Shared by copies, so that damage is found once.
     std::shared_ptr<bool> m_damaged = std::make_shared<bool>(false);
+    // Shared the same way, so that it is asked for and checked once; none
+    // for a picture without one.
+    std::shared_ptr<Companion> m_companion;
 };
 Q_DECLARE_METATYPE(TJPEGImage)

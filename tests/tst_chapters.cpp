@@ -77,6 +77,8 @@ private slots:
     void lastLinesReachable();
     void pictures_data();
     void pictures();
+    void picturesOnDenseScreens_data();
+    void picturesOnDenseScreens();
 };
 
 void TestChapters::readingStartsAtTheTop_data()
@@ -387,6 +389,11 @@ void TestChapters::pictures_data()
     QTest::newRow("palette") << "palette.jpg" << QSize(111, 310);
     QTest::newRow("editor") << "editor.jpg" << QSize(477, 391);
     QTest::newRow("inspector") << "inspector.jpg" << QSize(216, 679);
+    // Each beside its companion at twice each side, of the same kind.
+    QTest::newRow("cover@2x") << "cover@2x.jpg" << QSize(600, 900);
+    QTest::newRow("palette@2x") << "palette@2x.jpg" << QSize(222, 620);
+    QTest::newRow("editor@2x") << "editor@2x.jpg" << QSize(954, 782);
+    QTest::newRow("inspector@2x") << "inspector@2x.jpg" << QSize(432, 1358);
 }
 
 void TestChapters::pictures()
@@ -411,6 +418,51 @@ void TestChapters::pictures()
     QCOMPARE((uchar(data[sof0 + 5]) << 8) | uchar(data[sof0 + 6]), size.height());
     QCOMPARE((uchar(data[sof0 + 7]) << 8) | uchar(data[sof0 + 8]), size.width());
     QCOMPARE(int(uchar(data[sof0 + 9])), 3);  // components
+}
+
+void TestChapters::picturesOnDenseScreens_data()
+{
+    QTest::addColumn<TForm *>("form");
+    QTest::addColumn<QString>("file"); // what it paints, in the program's resources
+    QTest::addColumn<qreal>("ratio");
+    const struct
+    {
+        const char *name;
+        TForm *form;
+        const char *picture;
+    } windows[] = {
+        {"cover", Form1, "cover"},
+        {"palette", gl1, "palette"},
+        {"editor", gl2, "editor"},
+        {"inspector", gl4, "inspector"},
+    };
+    for (const auto &w : windows) {
+        QTest::addRow("%s at 96 ppi", w.name) << w.form << QString(":/content/%1.jpg").arg(w.picture) << qreal(1);
+        QTest::addRow("%s at 192 ppi", w.name) << w.form << QString(":/content/%1@2x.jpg").arg(w.picture)
+                                               << qreal(2);
+    }
+}
+
+void TestChapters::picturesOnDenseScreens()
+{
+    QFETCH(TForm *, form);
+    QFETCH(QString, file);
+    QFETCH(qreal, ratio);
+    auto *box = form->findChild<TImage *>("Image1");
+    QVERIFY(box);
+    QFile f(file);
+    QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
+    TJPEGImage expected;
+    expected.LoadFromData(f.readAll());
+    const QImage pixels = expected.image();
+    QCOMPARE(pixels.size(), box->size() * ratio);
+
+    QImage canvas(pixels.size(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(Qt::magenta);
+    box->render(&canvas);
+    canvas.setDevicePixelRatio(1);
+    QCOMPARE(canvas, pixels); // every device pixel its own, none enlarged
 }
 
 TEXTBOOK_TEST_MAIN(TestChapters)

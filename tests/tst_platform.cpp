@@ -70,6 +70,84 @@ QByteArray readFile(const QString &path)
 
 const QString coverPath = QStringLiteral(TEXTBOOK_SOURCE_DIR "/content/cover.jpg");
 
+QByteArray encodeJpeg(const QImage &image, bool progressive = false)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(100);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(image))
+        qFatal("cannot encode a JPEG: %s", qPrintable(writer.errorString()));
+    return buffer.data();
+}
+
+// A picture and its companion that no enlargement of the picture could give:
+// the picture is plain red, the companion blue and white columns one pixel
+// wide. Every pixel painted from the companion is strongly blue, however it
+// is scaled; the picture and the untouched green are not.
+const QSize smallPicture(24, 40);
+
+QByteArray plainPicture()
+{
+    QImage image(smallPicture, QImage::Format_RGB32);
+    image.fill(QColor(200, 30, 30));
+    return encodeJpeg(image);
+}
+
+QImage stripes(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int x = 0; x < size.width(); ++x)
+        for (int y = 0; y < size.height(); ++y)
+            image.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 255));
+    return image;
+}
+
+QByteArray stripedCompanion()
+{
+    return encodeJpeg(stripes(smallPicture * 2));
+}
+
+const QRgb untouchedGreen = qRgb(0, 255, 0);
+
+QImage deviceCanvas(const QSize &logical, qreal ratio)
+{
+    QImage canvas(qCeil(logical.width() * ratio), qCeil(logical.height() * ratio), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(ratio);
+    canvas.fill(untouchedGreen);
+    return canvas;
+}
+
+// The device pixels of a rectangle in the picture's coordinates: those whose
+// centres it holds, as an edge that cuts through a pixel paints it only when
+// it passes the centre.
+QRect devicePixelsOf(const QRect &logical, qreal ratio)
+{
+    const auto edge = [ratio](int at) { return qFloor(at * ratio + 0.5); };
+    return QRect(QPoint(edge(logical.left()), edge(logical.top())),
+                 QPoint(edge(logical.left() + logical.width()) - 1, edge(logical.top() + logical.height()) - 1));
+}
+
+// The first device pixel in `logical` (by default the picture's place) not
+// painted from the companion, or an empty string.
+QString notFromCompanion(const QImage &canvas, const QRect &logical = QRect(QPoint(0, 0), smallPicture))
+{
+    const QRect device = devicePixelsOf(logical, canvas.devicePixelRatio());
+    for (int y = device.top(); y <= device.bottom(); ++y)
+        for (int x = device.left(); x <= device.right(); ++x)
+            if (canvas.pixelColor(x, y).blue() <= 100)
+                return QString("device pixel %1,%2 is %3").arg(x).arg(y).arg(canvas.pixelColor(x, y).name());
+    return {};
+}
+
+// Device pixels only, whatever ratio either image declares.
+QImage pixelsOf(QImage image)
+{
+    image.setDevicePixelRatio(1);
+    return image;
+}
+
 // A small valid definition; cases patch it to break one thing at a time.
 QJsonObject validDefinition()
 {
@@ -188,6 +266,12 @@ private slots:
     void jpegDrawPaintsWhatIsExposed();
     void jpegDrawOnAScaledScreen_data();
     void jpegDrawOnAScaledScreen();
+    void jpegCompanionOnADenseScreen_data();
+    void jpegCompanionOnADenseScreen();
+    void jpegUnusableCompanionLeavesThePicture_data();
+    void jpegUnusableCompanionLeavesThePicture();
+    void imageAsksForItsCompanionOnlyWhenDense_data();
+    void imageAsksForItsCompanionOnlyWhenDense();
 
     void iconDecodes();
     void iconRejectsBadData_data();
@@ -566,6 +650,152 @@ void TestPlatform::jpegDrawOnAScaledScreen()
         for (int x = 0; x < device.width(); ++x)
             if (whole.pixel(x, y) != untouched && banded.pixel(x, y) == untouched)
                 QFAIL(qPrintable(QString("device pixel %1,%2 left unpainted").arg(x).arg(y)));
+}
+
+void TestPlatform::jpegCompanionOnADenseScreen_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QRect>("exposed");
+    const QRect whole(QPoint(0, 0), smallPicture);
+    QTest::newRow("1.1") << qreal(1.1) << whole;
+    QTest::newRow("1.25") << qreal(1.25) << whole;
+    QTest::newRow("1.5") << qreal(1.5) << whole;
+    QTest::newRow("2") << qreal(2) << whole;
+    QTest::newRow("3") << qreal(3) << whole;
+    // A band of the companion holds half as many of the picture's rows.
+    QTest::newRow("2, top rows") << qreal(2) << QRect(0, 0, 24, 3);
+    QTest::newRow("2, across a band's edge") << qreal(2) << QRect(0, 7, 24, 2);
+    QTest::newRow("2, last row") << qreal(2) << QRect(0, 39, 24, 1);
+    QTest::newRow("1.5, middle patch") << qreal(1.5) << QRect(5, 10, 10, 13);
+}
+
+void TestPlatform::jpegCompanionOnADenseScreen()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QRect, exposed);
+    const QByteArray companion = stripedCompanion();
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(plainPicture());
+    jpeg.setCompanion([companion] { return companion; });
+
+    QImage canvas = deviceCanvas(smallPicture, ratio);
+    {
+        QPainter painter(&canvas);
+        QVERIFY(jpeg.Draw(painter, exposed));
+    }
+    const QString stray = notFromCompanion(canvas, exposed);
+    QVERIFY2(stray.isEmpty(), qPrintable(stray));
+    if (ratio == 2) {
+        // One device pixel to each of the companion's, column by column.
+        TJPEGImage reference;
+        reference.LoadFromData(companion);
+        const QRect device = devicePixelsOf(exposed, ratio);
+        QCOMPARE(pixelsOf(canvas).copy(device), reference.image().copy(device));
+    }
+}
+
+void TestPlatform::jpegUnusableCompanionLeavesThePicture_data()
+{
+    QTest::addColumn<QByteArray>("companion");
+    const QByteArray good = stripedCompanion();
+
+    QTest::newRow("none") << QByteArray();
+    QTest::newRow("not a JPEG") << QByteArray("GIF89a not a picture at all");
+    QTest::newRow("the designed size") << plainPicture();
+    QTest::newRow("a column short of twice") << encodeJpeg(stripes(smallPicture * 2 - QSize(1, 0)));
+    QTest::newRow("progressive") << encodeJpeg(stripes(smallPicture * 2), true);
+    QImage gray(smallPicture * 2, QImage::Format_Grayscale8);
+    gray.fill(128);
+    QTest::newRow("one component") << encodeJpeg(gray);
+    QTest::newRow("cut short") << good.left(good.size() / 2);
+    QTest::newRow("end marker missing") << good.chopped(2);
+
+    // A marker in the middle of the scan: the header is whole, the damage
+    // is found part way down, after rows of the companion are painted.
+    QByteArray damaged = good;
+    const int scan = damaged.indexOf(QByteArray("\xFF\xDA", 2));
+    QVERIFY(scan > 0);
+    const int middle = scan + (damaged.size() - scan) / 2;
+    damaged[middle] = char(0xFF);
+    damaged[middle + 1] = char(0xD3);
+    TJPEGImage probe;
+    probe.LoadFromData(damaged);
+    QVERIFY2(probe.image().isNull(), "the damage is not found");
+    QTest::newRow("damaged scan data") << damaged;
+}
+
+void TestPlatform::jpegUnusableCompanionLeavesThePicture()
+{
+    QFETCH(QByteArray, companion);
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(plainPicture());
+    int asked = 0;
+    jpeg.setCompanion([&] {
+        ++asked;
+        return companion;
+    });
+    QImage expected = deviceCanvas(smallPicture, 2);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(QPoint(0, 0), jpeg.image());
+    }
+    // Painted whole as designed, with nothing left for a repaint to fix, and
+    // the companion is not tried again.
+    for (int paint = 0; paint < 2; ++paint) {
+        QImage canvas = deviceCanvas(smallPicture, 2);
+        {
+            QPainter painter(&canvas);
+            QVERIFY(jpeg.Draw(painter, QRect(QPoint(0, 0), smallPicture)));
+        }
+        QCOMPARE(canvas, expected);
+    }
+    QCOMPARE(asked, 1);
+}
+
+void TestPlatform::imageAsksForItsCompanionOnlyWhenDense_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("dense");
+    QTest::newRow("96 ppi") << qreal(1) << false;
+    QTest::newRow("144 ppi") << qreal(1.5) << true;
+    QTest::newRow("192 ppi") << qreal(2) << true;
+}
+
+void TestPlatform::imageAsksForItsCompanionOnlyWhenDense()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, dense);
+    TJPEGImage jpeg;
+    jpeg.LoadFromData(plainPicture());
+    int asked = 0;
+    const QByteArray companion = stripedCompanion();
+    jpeg.setCompanion([&] {
+        ++asked;
+        return companion;
+    });
+    // Through the picture box, as a window paints it, and by a copy too:
+    // copies share what the first paint found.
+    TImage box;
+    box.setPicture(jpeg);
+    box.resize(smallPicture);
+    const TJPEGImage copy = box.picture();
+    for (int paint = 0; paint < 4; ++paint) {
+        QImage canvas = deviceCanvas(smallPicture, ratio);
+        if (paint % 2 == 0) {
+            box.render(&canvas);
+        } else {
+            QPainter painter(&canvas);
+            QVERIFY(copy.Draw(painter, QRect(QPoint(0, 0), smallPicture)));
+        }
+        if (dense) {
+            const QString stray = notFromCompanion(canvas);
+            QVERIFY2(stray.isEmpty(), qPrintable(QString("paint %1: %2").arg(paint).arg(stray)));
+        } else {
+            QCOMPARE(canvas, jpeg.image());
+        }
+    }
+    QVERIFY(!jpeg.image().isNull());
+    QCOMPARE(asked, dense ? 1 : 0);
 }
 
 void TestPlatform::iconDecodes()

@@ -4,7 +4,8 @@
 //
 //   make_cover <output folder>
 //
-// writes cover.jpg (300 x 450), mainicon.ico (32 x 32, 16 colours),
+// writes cover.jpg (300 x 450) and its companion for screens of higher
+// density, cover@2x.jpg (600 x 900), mainicon.ico (32 x 32, 16 colours),
 // icon-32.png and icon-48.png.
 
 #include "emblem.h"
@@ -540,6 +541,7 @@ int main(int argc, char **argv)
                      qPrintable(used.family()));
 
     bool ok = report(writeBaselineJpeg(renderCover(QSize(300, 450)), out.filePath("cover.jpg")));
+    ok = report(writeBaselineJpeg(renderCover(QSize(600, 900)), out.filePath("cover@2x.jpg"))) && ok;
     ok = report(writeIco16(emblem::pixelArt(32), out.filePath("mainicon.ico"))) && ok;
     ok = report(savePng(renderIcon(32), out.filePath("icon-32.png"))) && ok;
     ok = report(savePng(renderIcon(48), out.filePath("icon-48.png"))) && ok;

@@ -318,9 +318,10 @@ void statusPanel(QPainter &p, const QRect &r, const QString &s, int flags)
     text(p, inner.adjusted(2, 0, -2, 0), s, kText, uiFont(), flags);
 }
 
-QImage canvas(const QSize &size)
+QImage canvas(const QSize &size, int scale)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(kFace);
     return image;
 }

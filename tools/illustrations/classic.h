@@ -89,8 +89,10 @@ void scrollBarV(QPainter &p, const QRect &r, int thumbTop, int thumbLength);
 void statusPanel(QPainter &p, const QRect &r, const QString &s,
                  int flags = Qt::AlignLeft | Qt::AlignVCenter);
 
-// A new picture of the given size, filled with the face colour.
-QImage canvas(const QSize &size);
+// A new picture of the given size, filled with the face colour. At a scale
+// above 1 it has that many pixels to each unit of the drawing, and a painter
+// on it still draws in units.
+QImage canvas(const QSize &size, int scale = 1);
 // Sets a painter up for pixel work: no antialiasing, 1 px cosmetic pens.
 void pixelMode(QPainter &p);
 

@@ -318,13 +318,13 @@ void bottomBar(QPainter &p, const QRect &r)
 
 } // namespace
 
-QImage paintCodeEditor()
+QImage paintCodeEditor(int scale)
 {
-    QImage image = canvas(kSize);
+    QImage image = canvas(kSize, scale);
     QPainter p(&image);
     pixelMode(p);
 
-    const QRect client = frame(p, image.rect(), Edge::Window).adjusted(1, 1, -1, -1);
+    const QRect client = frame(p, QRect(QPoint(0, 0), kSize), Edge::Window).adjusted(1, 1, -1, -1);
     const QRect caption(client.topLeft(), QSize(client.width(), kCaptionHeight));
     captionBar(p, caption, QStringLiteral("Unit1"), Caption::Main, true, 18);
     icons::drawTreeNode(p, QPoint(caption.left() + 1, caption.top() + 1), icons::TreeNode::Unit);

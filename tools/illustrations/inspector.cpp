@@ -154,13 +154,13 @@ void propertyGrid(QPainter &p, const QRect &r)
 
 } // namespace
 
-QImage paintObjectInspector()
+QImage paintObjectInspector(int scale)
 {
-    QImage image = canvas(kSize);
+    QImage image = canvas(kSize, scale);
     QPainter p(&image);
     pixelMode(p);
 
-    const QRect client = frame(p, image.rect(), Edge::Window).adjusted(1, 1, -1, -1);
+    const QRect client = frame(p, QRect(QPoint(0, 0), kSize), Edge::Window).adjusted(1, 1, -1, -1);
     const QRect caption(client.topLeft(), QSize(client.width(), kCaptionHeight));
     captionBar(p, caption, QStringLiteral("Object Inspector"), Caption::Tool);
 

@@ -4,7 +4,8 @@
 //   make_illustrations <output folder>
 //
 // writes palette.jpg (111 x 310), editor.jpg (477 x 391) and
-// inspector.jpg (216 x 679).
+// inspector.jpg (216 x 679), and beside each its companion at twice each
+// side for screens of higher density (palette@2x.jpg and so on).
 
 #include "illustrations.h"
 
@@ -69,8 +70,21 @@ int main(int argc, char **argv)
     checkFamily(QStringLiteral("Liberation Sans"));
     checkFamily(QStringLiteral("Liberation Mono"));
 
-    bool ok = write(paintToolPalette(), QSize(111, 310), out, QStringLiteral("palette.jpg"));
-    ok = write(paintCodeEditor(), QSize(477, 391), out, QStringLiteral("editor.jpg")) && ok;
-    ok = write(paintObjectInspector(), QSize(216, 679), out, QStringLiteral("inspector.jpg")) && ok;
+    struct Picture
+    {
+        QImage (*paint)(int scale);
+        QSize size;
+        QString name;
+    };
+    const Picture pictures[] = {
+        {paintToolPalette, QSize(111, 310), QStringLiteral("palette")},
+        {paintCodeEditor, QSize(477, 391), QStringLiteral("editor")},
+        {paintObjectInspector, QSize(216, 679), QStringLiteral("inspector")},
+    };
+    bool ok = true;
+    for (const Picture &picture : pictures) {
+        ok = write(picture.paint(1), picture.size, out, picture.name + QStringLiteral(".jpg")) && ok;
+        ok = write(picture.paint(2), picture.size * 2, out, picture.name + QStringLiteral("@2x.jpg")) && ok;
+    }
     return ok ? 0 : 1;
 }

@@ -53,13 +53,13 @@ void componentRow(QPainter &p, const QRect &r, const QString &className)
 
 } // namespace
 
-QImage paintToolPalette()
+QImage paintToolPalette(int scale)
 {
-    QImage image = canvas(kSize);
+    QImage image = canvas(kSize, scale);
     QPainter p(&image);
     pixelMode(p);
 
-    const QRect client = frame(p, image.rect(), Edge::Window).adjusted(1, 1, -1, -1);
+    const QRect client = frame(p, QRect(QPoint(0, 0), kSize), Edge::Window).adjusted(1, 1, -1, -1);
     const QRect caption(client.topLeft(), QSize(client.width(), kCaptionHeight));
     captionBar(p, caption, QStringLiteral("Tool Palette"), Caption::Tool);
 
