@@ -3,6 +3,7 @@
 #include "accessible.h"
 #include "geometry.h"
 #include "icon.h"
+#include "memory.h"
 #include "style.h"
 
 #include <QPixmap>
@@ -12,6 +13,8 @@
 #include <QWindow>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 TApplication *Application = nullptr;
@@ -23,16 +26,67 @@ int fixedArgc = 1;
 char programName[] = "textbook";
 char *fixedArgv[] = {programName, nullptr};
 
-// Runs before Qt picks its platform: in a Wayland session the textbook goes
-// through XWayland, where it may place its own windows, keep its secondary
-// windows with the main one and minimize them together, unless the user has
-// named a platform.
+// Qt ends the process with abort() when its platform fails to start in a
+// way the window-system choice cannot foresee (a plugin that cannot be
+// loaded for want of memory, say). While Qt starts, its fatal message becomes
+// one line and exit code 1; its other messages are held back and told once
+// it has started, so that a failed start says one thing.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+QtMessageHandler handlerBeforeStart = nullptr;
+
+void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        // Left with less than this, the failure is taken to be memory's.
+        constexpr long long shortOfMemory = 64LL << 20;
+        const auto left = platform::addressSpaceLeft();
+        const QString line = left && *left < shortOfMemory
+            ? platform::notEnoughMemoryLine()
+            : QStringLiteral("textbook: the window system could not be started: ") + message.section(QLatin1Char('\n'), 0, 0);
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+    try {
+        heldMessages.push_back({type, QByteArray(context.category), message});
+    } catch (const std::bad_alloc &) {
+        // A message lost is better than a start lost.
+    }
+}
+
+void tellHeldMessages()
+{
+    qInstallMessageHandler(handlerBeforeStart);
+    for (const HeldMessage &held : heldMessages) {
+        const QMessageLogger logger(nullptr, 0, nullptr, held.category.isEmpty() ? "default" : held.category.constData());
+        const QByteArray text = held.text.toUtf8();
+        switch (held.type) {
+        case QtDebugMsg: logger.debug("%s", text.constData()); break;
+        case QtInfoMsg: logger.info("%s", text.constData()); break;
+        case QtWarningMsg: logger.warning("%s", text.constData()); break;
+        default: logger.critical("%s", text.constData()); break;
+        }
+    }
+    heldMessages.clear();
+    heldMessages.shrink_to_fit();
+}
+
+// Runs before Qt picks its platform, which is chosen here among those that
+// answer (see chooseWindowSystem); with none, the start ends with one line.
 int &argcAfterChoosingPlatform()
 {
-    const QByteArray chosen = platform::windowSystemFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
-                                                        qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"));
-    if (!chosen.isEmpty())
-        qputenv("QT_QPA_PLATFORM", chosen);
+    const platform::WindowSystemChoice choice =
+        platform::chooseWindowSystem(platform::sessionDisplays(), platform::reachX11, platform::reachWayland);
+    if (!choice.failure.isEmpty())
+        throw platform::StartFailure(choice.failure);
+    if (!choice.platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", choice.platform);
+    handlerBeforeStart = qInstallMessageHandler(holdWhileStarting);
     // Nothing in the textbook takes typed text, so no input method: the
     // default one reads the user's compose files at start.
     qputenv("QT_IM_MODULE", "none");
@@ -53,18 +107,10 @@ int &argcAfterChoosingPlatform()
 
 } // namespace
 
-QByteArray platform::windowSystemFor(const QByteArray &requested, const QByteArray &waylandDisplay,
-                                     const QByteArray &sessionType, const QByteArray &x11Display)
-{
-    const bool wayland = !waylandDisplay.isEmpty() || sessionType == "wayland";
-    if (requested.isEmpty() && wayland && !x11Display.isEmpty())
-        return QByteArrayLiteral("xcb");
-    return {};
-}
-
 TApplication::TApplication()
     : QApplication(argcAfterChoosingPlatform(), fixedArgv)
 {
+    tellHeldMessages();
     Application = this;
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);

@@ -1,5 +1,7 @@
 #include "fontconfig.h"
 
+#include "memory.h"
+
 #include <fontconfig/fontconfig.h>
 
 #ifdef __linux__
@@ -113,6 +115,14 @@ void read(std::shared_ptr<State> state)
 void platform::startFontConfig()
 {
     if (reader.thread.joinable())
+        return;
+    // The reader's thread takes a stack and a heap of its own, for which the
+    // C library reserves 64 MB of address space (128 MB while placing it).
+    // Under a tight address-space limit that leaves fontconfig too little to
+    // read its files, and it does not survive running out while reading:
+    // the configuration is then read on the interface thread, as Qt does.
+    constexpr long long roomForReader = 256LL << 20;
+    if (const auto left = addressSpaceLeft(); left && *left < roomForReader)
         return;
     try {
         reader.state = std::make_shared<State>();

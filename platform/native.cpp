@@ -138,6 +138,16 @@ bool frameExtentsSupported(xcb_connection_t *c)
 
 } // namespace
 
+Reach reachX11(const QByteArray &display)
+{
+    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
+    const int error = xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    if (error == 0)
+        return Reach::Reached;
+    return error == XCB_CONN_CLOSED_MEM_INSUFFICIENT ? Reach::NoMemory : Reach::Unreachable;
+}
+
 void requestFrameExtents(QWidget *window)
 {
     if (xcb_connection_t *c = connection(); c && frameExtentsSupported(c)) {

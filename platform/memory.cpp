@@ -1,0 +1,28 @@
+#include "memory.h"
+
+#ifdef __linux__
+#include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
+std::optional<long long> platform::addressSpaceLeft()
+{
+#ifdef __linux__
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    // The first figure of statm is the size of the address space, in pages.
+    std::FILE *statm = std::fopen("/proc/self/statm", "re");
+    if (!statm)
+        return std::nullopt;
+    long long pages = 0;
+    const bool read = std::fscanf(statm, "%lld", &pages) == 1;
+    std::fclose(statm);
+    if (!read)
+        return std::nullopt;
+    return static_cast<long long>(limit.rlim_cur) - pages * sysconf(_SC_PAGESIZE);
+#else
+    return std::nullopt;
+#endif
+}
