@@ -80,6 +80,15 @@ void tellHeldMessages()
 // answer (see chooseWindowSystem); with none, the start ends with one line.
 int &argcAfterChoosingPlatform()
 {
+    // Starting Qt and building the windows takes some 30 MB of address
+    // space beyond the libraries, and the chapters more. Under a limit that
+    // leaves less, Qt fails in ways it does not report (a thread that cannot
+    // start leaves it waiting for ever, a failed allocation crashes), so
+    // such a start ends here, saying why.
+    constexpr long long roomToStart = 64LL << 20;
+    platform::shareOneHeapUnderLimit();
+    if (const auto left = platform::addressSpaceLeft(); left && *left < roomToStart)
+        throw platform::StartFailure(platform::notEnoughMemoryLine());
     const platform::WindowSystemChoice choice =
         platform::chooseWindowSystem(platform::sessionDisplays(), platform::reachX11, platform::reachWayland);
     if (!choice.failure.isEmpty())

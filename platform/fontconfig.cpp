@@ -116,13 +116,12 @@ void platform::startFontConfig()
 {
     if (reader.thread.joinable())
         return;
-    // The reader's thread takes a stack and a heap of its own, for which the
-    // C library reserves 64 MB of address space (128 MB while placing it).
-    // Under a tight address-space limit that leaves fontconfig too little to
-    // read its files, and it does not survive running out while reading:
-    // the configuration is then read on the interface thread, as Qt does.
-    constexpr long long roomForReader = 256LL << 20;
-    if (const auto left = addressSpaceLeft(); left && *left < roomForReader)
+    // The reader needs a heap of its own (see read()), for which the C
+    // library reserves 64 MB of address space, 128 MB while placing it. Under
+    // an address-space limit threads share one heap instead, and a reader
+    // short of room leaves fontconfig unable to read its files, which it does
+    // not survive: the configuration is read where Qt reads it.
+    if (addressSpaceLeft())
         return;
     try {
         reader.state = std::make_shared<State>();

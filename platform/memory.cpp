@@ -2,6 +2,7 @@
 
 #ifdef __linux__
 #include <cstdio>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -24,5 +25,13 @@ std::optional<long long> platform::addressSpaceLeft()
     return static_cast<long long>(limit.rlim_cur) - pages * sysconf(_SC_PAGESIZE);
 #else
     return std::nullopt;
+#endif
+}
+
+void platform::shareOneHeapUnderLimit()
+{
+#if defined(__linux__) && defined(__GLIBC__)
+    if (addressSpaceLeft())
+        mallopt(M_ARENA_MAX, 1);
 #endif
 }

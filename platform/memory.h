@@ -9,4 +9,10 @@ namespace platform {
 // limit, reserving address space fails long before memory is short.
 std::optional<long long> addressSpaceLeft();
 
+// Under an address-space limit, every thread allocates from the one heap:
+// the C library would otherwise reserve 64 MB of address space for the heap
+// of each new thread, and a thread of Qt's that then cannot start leaves it
+// waiting for ever. Before any thread starts.
+void shareOneHeapUnderLimit();
+
 } // namespace platform
