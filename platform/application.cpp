@@ -46,9 +46,16 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
         // Left with less than this, the failure is taken to be memory's.
         constexpr long long shortOfMemory = 64LL << 20;
         const auto left = platform::addressSpaceLeft();
-        const QString line = left && *left < shortOfMemory
-            ? platform::notEnoughMemoryLine()
-            : QStringLiteral("textbook: the window system could not be started: ") + message.section(QLatin1Char('\n'), 0, 0);
+        QString line = platform::notEnoughMemoryLine();
+        if (!left || *left >= shortOfMemory) {
+            line = QStringLiteral("textbook: Qt's platform \"%1\" could not be started")
+                       .arg(qEnvironmentVariable("QT_QPA_PLATFORM"));
+            // Qt's own words when they say more than that, never its advice
+            // to reinstall.
+            const QString reason = message.section(QLatin1Char('\n'), 0, 0);
+            if (!reason.contains(QLatin1String("no Qt platform plugin could be initialized")))
+                line += QStringLiteral(": ") + reason;
+        }
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::_Exit(1);
     }

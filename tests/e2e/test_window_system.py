@@ -53,6 +53,9 @@ class NoWindowSystem(unittest.TestCase):
              {"DISPLAY": dead, "WAYLAND_DISPLAY": "wayland-7", "XDG_SESSION_TYPE": "wayland"},
              NO_DISPLAY + "no X server answers at DISPLAY=%s; no Wayland compositor answers at "
                           "WAYLAND_DISPLAY=wayland-7" % dead),
+            # Not one the textbook can ask about: Qt's own failure, in one line.
+            ("a platform that is not installed", {"QT_QPA_PLATFORM": "nosuchplatform"},
+             'textbook: Qt\'s platform "nosuchplatform" could not be started'),
             ("X11 named, with a dead server", {"QT_QPA_PLATFORM": "xcb", "DISPLAY": dead},
              NO_DISPLAY + "no X server answers at DISPLAY=%s; no Wayland compositor is running" % dead),
         ]
