@@ -21,10 +21,14 @@ TApplication *Application = nullptr;
 
 namespace {
 
-// The program takes no arguments, so Qt sees none either.
-int fixedArgc = 1;
+// The program takes no arguments; Qt is given only the platform chosen for
+// it, on its command line rather than in the environment, which the font
+// reader may be reading meanwhile.
+int qtArgc = 1;
 char programName[] = "textbook";
-char *fixedArgv[] = {programName, nullptr};
+char platformOption[] = "-platform";
+QByteArray chosenPlatform;
+char *qtArgv[] = {programName, nullptr, nullptr, nullptr};
 
 // Qt ends the process with abort() when its platform fails to start in a
 // way the window-system choice cannot foresee (a plugin that cannot be
@@ -48,8 +52,9 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
         const auto left = platform::addressSpaceLeft();
         QString line = platform::notEnoughMemoryLine();
         if (!left || *left >= shortOfMemory) {
+            const QByteArray platform = chosenPlatform.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : chosenPlatform;
             line = QStringLiteral("textbook: Qt's platform \"%1\" could not be started")
-                       .arg(qEnvironmentVariable("QT_QPA_PLATFORM"));
+                       .arg(QString::fromLocal8Bit(platform));
             // Qt's own words when they say more than that, never its advice
             // to reinstall.
             const QString reason = message.section(QLatin1Char('\n'), 0, 0);
@@ -83,8 +88,9 @@ void tellHeldMessages()
     heldMessages.shrink_to_fit();
 }
 
-// Runs before Qt picks its platform, which is chosen here among those that
-// answer (see chooseWindowSystem); with none, the start ends with one line.
+// Runs before Qt starts: settles the environment, starts reading the font
+// configuration, and chooses Qt's platform among those that answer (see
+// chooseWindowSystem); with none, the start ends with one line.
 int &argcAfterChoosingPlatform()
 {
     // Starting Qt and building the windows takes some 30 MB of address
@@ -96,12 +102,6 @@ int &argcAfterChoosingPlatform()
     platform::shareOneHeapUnderLimit();
     if (const auto left = platform::addressSpaceLeft(); left && *left < roomToStart)
         throw platform::StartFailure(platform::notEnoughMemoryLine());
-    const platform::WindowSystemChoice choice =
-        platform::chooseWindowSystem(platform::sessionDisplays(), platform::reachX11, platform::reachWayland);
-    if (!choice.failure.isEmpty())
-        throw platform::StartFailure(choice.failure);
-    if (!choice.platform.isEmpty())
-        qputenv("QT_QPA_PLATFORM", choice.platform);
     handlerBeforeStart = qInstallMessageHandler(holdWhileStarting);
     // Nothing in the textbook takes typed text, so no input method: the
     // default one reads the user's compose files at start.
@@ -118,15 +118,27 @@ int &argcAfterChoosingPlatform()
     setlocale(LC_ALL, "");
     if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
         platform::startFontConfig();
-    return fixedArgc;
+    // Asking the displays takes a round trip or two, while the reader reads.
+    const platform::WindowSystemChoice choice =
+        platform::chooseWindowSystem(platform::sessionDisplays(), platform::reachX11, platform::reachWayland);
+    if (!choice.failure.isEmpty())
+        throw platform::StartFailure(choice.failure);
+    if (!choice.platform.isEmpty()) {
+        chosenPlatform = choice.platform;
+        qtArgv[1] = platformOption;
+        qtArgv[2] = chosenPlatform.data();
+        qtArgc = 3;
+    }
+    return qtArgc;
 }
 
 } // namespace
 
 TApplication::TApplication()
-    : QApplication(argcAfterChoosingPlatform(), fixedArgv)
+    : QApplication(argcAfterChoosingPlatform(), qtArgv)
 {
     tellHeldMessages();
+    platform::native::releaseX11Probe();
     Application = this;
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);
