@@ -139,6 +139,7 @@ TApplication::TApplication()
 {
     tellHeldMessages();
     platform::native::releaseX11Probe();
+    platform::smallPoolStacksUnderLimit();
     Application = this;
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);

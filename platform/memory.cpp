@@ -1,5 +1,7 @@
 #include "memory.h"
 
+#include <QThreadPool>
+
 #ifdef __linux__
 #include <cstdio>
 #include <malloc.h>
@@ -34,4 +36,12 @@ void platform::shareOneHeapUnderLimit()
     if (addressSpaceLeft())
         mallopt(M_ARENA_MAX, 1);
 #endif
+}
+
+void platform::smallPoolStacksUnderLimit()
+{
+    // Their work (rows of pixels) needs a few kilobytes of stack.
+    constexpr uint poolStack = 1u << 20;
+    if (addressSpaceLeft())
+        QThreadPool::globalInstance()->setStackSize(poolStack);
 }

@@ -15,4 +15,10 @@ std::optional<long long> addressSpaceLeft();
 // waiting for ever. Before any thread starts.
 void shareOneHeapUnderLimit();
 
+// Under an address-space limit, the threads Qt starts to convert and scale
+// pictures in parallel, one a processor, take small stacks: each would
+// otherwise reserve 8 MB, and a picture whose pool thread cannot start is
+// waited for for ever. Once the application object exists.
+void smallPoolStacksUnderLimit();
+
 } // namespace platform
