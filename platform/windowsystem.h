@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Whether a window system answered when asked, before Qt is started on it.
+// Whether a window system answered when asked, before Qt is started on it;
+// NoPlugin: it answered, but Qt's platform for it is not installed.
 enum class Reach { Reached, Unreachable, NoPlugin, NoMemory };
 
 // What the environment says about the session: the variables Qt itself
@@ -25,7 +26,7 @@ struct SessionDisplays
 // displays asked whether they answer.
 struct WindowSystemChoice
 {
-    QByteArray platform; // to put in QT_QPA_PLATFORM; empty leaves it as it is
+    QByteArray platform; // to start Qt on; empty leaves Qt's own choice (QT_QPA_PLATFORM)
     QString failure;     // the one line for standard error; empty when one can start
 };
 
