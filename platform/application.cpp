@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 
 TApplication *Application = nullptr;
 
@@ -41,7 +42,10 @@ struct HeldMessage
     QByteArray category;
     QString text;
 };
+// Qt's threads may tell something while the interface thread starts Qt.
+std::mutex heldMutex;
 std::vector<HeldMessage> heldMessages;
+bool qtStarted = false;
 QtMessageHandler handlerBeforeStart = nullptr;
 
 void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -64,6 +68,12 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         std::_Exit(1);
     }
+    std::unique_lock<std::mutex> lock(heldMutex);
+    if (qtStarted) {
+        lock.unlock();
+        handlerBeforeStart(type, context, message);
+        return;
+    }
     try {
         heldMessages.push_back({type, QByteArray(context.category), message});
     } catch (const std::bad_alloc &) {
@@ -73,6 +83,8 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
 
 void tellHeldMessages()
 {
+    std::lock_guard<std::mutex> lock(heldMutex);
+    qtStarted = true;
     qInstallMessageHandler(handlerBeforeStart);
     for (const HeldMessage &held : heldMessages) {
         const QMessageLogger logger(nullptr, 0, nullptr, held.category.isEmpty() ? "default" : held.category.constData());
