@@ -3,6 +3,7 @@
 #include "accessible.h"
 #include "geometry.h"
 #include "icon.h"
+#include "memory.h"
 #include "style.h"
 
 #include <QPixmap>
@@ -12,27 +13,108 @@
 #include <QWindow>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <mutex>
 
 TApplication *Application = nullptr;
 
 namespace {
 
-// The program takes no arguments, so Qt sees none either.
-int fixedArgc = 1;
+// The program takes no arguments; Qt is given only the platform chosen for
+// it, on its command line rather than in the environment, which the font
+// reader may be reading meanwhile.
+int qtArgc = 1;
 char programName[] = "textbook";
-char *fixedArgv[] = {programName, nullptr};
+char platformOption[] = "-platform";
+QByteArray chosenPlatform;
+char *qtArgv[] = {programName, nullptr, nullptr, nullptr};
 
-// Runs before Qt picks its platform: in a Wayland session the textbook goes
-// through XWayland, where it may place its own windows, keep its secondary
-// windows with the main one and minimize them together, unless the user has
-// named a platform.
+// Qt ends the process with abort() when its platform fails to start in a
+// way the window-system choice cannot foresee (a plugin that cannot be
+// loaded for want of memory, say). While Qt starts, its fatal message becomes
+// one line and exit code 1; its other messages are held back and told once
+// it has started, so that a failed start says one thing.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+// Qt's threads may tell something while the interface thread starts Qt.
+std::mutex heldMutex;
+std::vector<HeldMessage> heldMessages;
+bool qtStarted = false;
+QtMessageHandler handlerBeforeStart = nullptr;
+
+void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg) {
+        // Left with less than this, the failure is taken to be memory's.
+        constexpr long long shortOfMemory = 64LL << 20;
+        const auto left = platform::addressSpaceLeft();
+        QString line = platform::notEnoughMemoryLine();
+        if (!left || *left >= shortOfMemory) {
+            const QByteArray platform = chosenPlatform.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : chosenPlatform;
+            line = QStringLiteral("textbook: Qt's platform \"%1\" could not be started")
+                       .arg(QString::fromLocal8Bit(platform));
+            // Qt's own words when they say more than that, never its advice
+            // to reinstall.
+            const QString reason = message.section(QLatin1Char('\n'), 0, 0);
+            if (!reason.contains(QLatin1String("no Qt platform plugin could be initialized")))
+                line += QStringLiteral(": ") + reason;
+        }
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::_Exit(1);
+    }
+    std::unique_lock<std::mutex> lock(heldMutex);
+    if (qtStarted) {
+        lock.unlock();
+        handlerBeforeStart(type, context, message);
+        return;
+    }
+    try {
+        heldMessages.push_back({type, QByteArray(context.category), message});
+    } catch (const std::bad_alloc &) {
+        // A message lost is better than a start lost.
+    }
+}
+
+void tellHeldMessages()
+{
+    std::lock_guard<std::mutex> lock(heldMutex);
+    qtStarted = true;
+    qInstallMessageHandler(handlerBeforeStart);
+    for (const HeldMessage &held : heldMessages) {
+        const QMessageLogger logger(nullptr, 0, nullptr, held.category.isEmpty() ? "default" : held.category.constData());
+        const QByteArray text = held.text.toUtf8();
+        switch (held.type) {
+        case QtDebugMsg: logger.debug("%s", text.constData()); break;
+        case QtInfoMsg: logger.info("%s", text.constData()); break;
+        case QtWarningMsg: logger.warning("%s", text.constData()); break;
+        default: logger.critical("%s", text.constData()); break;
+        }
+    }
+    heldMessages.clear();
+    heldMessages.shrink_to_fit();
+}
+
+// Runs before Qt starts: settles the environment, starts reading the font
+// configuration, and chooses Qt's platform among those that answer (see
+// chooseWindowSystem); with none, the start ends with one line.
 int &argcAfterChoosingPlatform()
 {
-    const QByteArray chosen = platform::windowSystemFor(qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"),
-                                                        qgetenv("XDG_SESSION_TYPE"), qgetenv("DISPLAY"));
-    if (!chosen.isEmpty())
-        qputenv("QT_QPA_PLATFORM", chosen);
+    // Starting Qt and building the windows takes some 30 MB of address
+    // space beyond the libraries, and the chapters more. Under a limit that
+    // leaves less, Qt fails in ways it does not report (a thread that cannot
+    // start leaves it waiting for ever, a failed allocation crashes), so
+    // such a start ends here, saying why.
+    constexpr long long roomToStart = 64LL << 20;
+    platform::shareOneHeapUnderLimit();
+    if (const auto left = platform::addressSpaceLeft(); left && *left < roomToStart)
+        throw platform::StartFailure(platform::notEnoughMemoryLine());
+    handlerBeforeStart = qInstallMessageHandler(holdWhileStarting);
     // Nothing in the textbook takes typed text, so no input method: the
     // default one reads the user's compose files at start.
     qputenv("QT_IM_MODULE", "none");
@@ -48,23 +130,28 @@ int &argcAfterChoosingPlatform()
     setlocale(LC_ALL, "");
     if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
         platform::startFontConfig();
-    return fixedArgc;
+    // Asking the displays takes a round trip or two, while the reader reads.
+    const platform::WindowSystemChoice choice =
+        platform::chooseWindowSystem(platform::sessionDisplays(), platform::reachX11, platform::reachWayland);
+    if (!choice.failure.isEmpty())
+        throw platform::StartFailure(choice.failure);
+    if (!choice.platform.isEmpty()) {
+        chosenPlatform = choice.platform;
+        qtArgv[1] = platformOption;
+        qtArgv[2] = chosenPlatform.data();
+        qtArgc = 3;
+    }
+    return qtArgc;
 }
 
 } // namespace
 
-QByteArray platform::windowSystemFor(const QByteArray &requested, const QByteArray &waylandDisplay,
-                                     const QByteArray &sessionType, const QByteArray &x11Display)
-{
-    const bool wayland = !waylandDisplay.isEmpty() || sessionType == "wayland";
-    if (requested.isEmpty() && wayland && !x11Display.isEmpty())
-        return QByteArrayLiteral("xcb");
-    return {};
-}
-
 TApplication::TApplication()
-    : QApplication(argcAfterChoosingPlatform(), fixedArgv)
+    : QApplication(argcAfterChoosingPlatform(), qtArgv)
 {
+    tellHeldMessages();
+    platform::native::releaseX11Probe();
+    platform::smallPoolStacksUnderLimit();
     Application = this;
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);

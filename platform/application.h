@@ -4,6 +4,7 @@
 #include "fontconfig.h"
 #include "form.h"
 #include "native.h"
+#include "windowsystem.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -15,7 +16,8 @@
 // The application object: owns every window from start-up to the end, runs
 // the event loop and shows the standard error box for an error that escapes
 // an event handler, after which the loop goes on. It reads no command line:
-// the program is given nothing.
+// the program is given nothing. Its construction throws StartFailure where no
+// window system can be started.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -61,13 +63,6 @@ private:
 };
 
 extern TApplication *Application;
-
-namespace platform {
-// The Qt platform to ask for, given the one the user asked for and the
-// session's displays; empty to leave Qt's own choice.
-QByteArray windowSystemFor(const QByteArray &requested, const QByteArray &waylandDisplay,
-                           const QByteArray &sessionType, const QByteArray &x11Display);
-}
 
 template <class T>
 void TApplication::CreateForm(T *&reference)

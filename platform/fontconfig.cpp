@@ -1,5 +1,7 @@
 #include "fontconfig.h"
 
+#include "memory.h"
+
 #include <fontconfig/fontconfig.h>
 
 #ifdef __linux__
@@ -113,6 +115,13 @@ void read(std::shared_ptr<State> state)
 void platform::startFontConfig()
 {
     if (reader.thread.joinable())
+        return;
+    // The reader needs a heap of its own (see read()), for which the C
+    // library reserves 64 MB of address space, 128 MB while placing it. Under
+    // an address-space limit threads share one heap instead, and a reader
+    // short of room leaves fontconfig unable to read its files, which it does
+    // not survive: the configuration is read where Qt reads it.
+    if (addressSpaceLeft())
         return;
     try {
         reader.state = std::make_shared<State>();

@@ -138,6 +138,28 @@ bool frameExtentsSupported(xcb_connection_t *c)
 
 } // namespace
 
+static xcb_connection_t *heldProbe = nullptr;
+
+Reach reachX11(const QByteArray &display)
+{
+    releaseX11Probe();
+    xcb_connection_t *c = xcb_connect(display.constData(), nullptr);
+    const int error = xcb_connection_has_error(c);
+    if (error == 0) {
+        heldProbe = c;
+        return Reach::Reached;
+    }
+    xcb_disconnect(c);
+    return error == XCB_CONN_CLOSED_MEM_INSUFFICIENT ? Reach::NoMemory : Reach::Unreachable;
+}
+
+void releaseX11Probe()
+{
+    if (heldProbe)
+        xcb_disconnect(heldProbe);
+    heldProbe = nullptr;
+}
+
 void requestFrameExtents(QWidget *window)
 {
     if (xcb_connection_t *c = connection(); c && frameExtentsSupported(c)) {

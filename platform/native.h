@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowsystem.h"
+
 #include <QMargins>
 #include <QPoint>
 
@@ -11,6 +13,14 @@ class QWidget;
 // window system is spoken to here; elsewhere each call is a no-op and the
 // frame is unknown.
 namespace platform::native {
+
+// Whether an X server answers at the display named, before Qt is started:
+// Qt aborts the process when it cannot connect. Needs no application object.
+// The connection made is held until released, once Qt has its own: an X
+// server left with no client resets itself, which takes tens of
+// milliseconds and forgets what was set on it.
+Reach reachX11(const QByteArray &display);
+void releaseX11Probe();
 
 // Asks the window manager, before the window is mapped, which frame it is
 // going to put around it (_NET_REQUEST_FRAME_EXTENTS). Creates the native

@@ -1065,30 +1065,81 @@ void TestPlatform::densityScalesControls()
 
 void TestPlatform::windowSystem_data()
 {
+    using platform::Reach;
     QTest::addColumn<QByteArray>("requested");
     QTest::addColumn<QByteArray>("wayland");
-    QTest::addColumn<QByteArray>("session");
     QTest::addColumn<QByteArray>("x11");
+    QTest::addColumn<Reach>("x11Reach");
+    QTest::addColumn<Reach>("waylandReach");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("X11 session") << QByteArray() << QByteArray() << QByteArray("x11") << QByteArray(":0") << QByteArray();
-    QTest::newRow("Wayland with XWayland") << QByteArray() << QByteArray("wayland-0") << QByteArray("wayland")
-                                           << QByteArray(":0") << QByteArray("xcb");
-    QTest::newRow("Wayland display only") << QByteArray() << QByteArray("wayland-0") << QByteArray()
-                                          << QByteArray(":1") << QByteArray("xcb");
-    QTest::newRow("the user asked for Wayland") << QByteArray("wayland") << QByteArray("wayland-0")
-                                                << QByteArray("wayland") << QByteArray(":0") << QByteArray();
-    QTest::newRow("no XWayland to go to") << QByteArray() << QByteArray("wayland-0") << QByteArray("wayland")
-                                          << QByteArray() << QByteArray();
+    QTest::addColumn<QString>("failure");
+    const QByteArray none;
+    const QString starts;
+    const QString noDisplay = QStringLiteral("textbook: no display to show the windows on: ");
+    QTest::newRow("X11 session") << none << none << QByteArray(":0") << Reach::Reached << Reach::Unreachable
+                                 << QByteArray("xcb") << starts;
+    QTest::newRow("Wayland with XWayland") << none << QByteArray("wayland-0") << QByteArray(":0") << Reach::Reached
+                                           << Reach::Reached << QByteArray("xcb") << starts;
+    QTest::newRow("Wayland only") << none << QByteArray("wayland-0") << none << Reach::Unreachable << Reach::Reached
+                                  << QByteArray("wayland") << starts;
+    QTest::newRow("XWayland not answering") << none << QByteArray("wayland-0") << QByteArray(":1")
+                                            << Reach::Unreachable << Reach::Reached << QByteArray("wayland") << starts;
+    QTest::newRow("the user asked for Wayland") << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0")
+                                                << Reach::Reached << Reach::Reached << QByteArray("wayland") << starts;
+    QTest::newRow("asked for Wayland, its plugin missing") << QByteArray("wayland") << QByteArray("wayland-0")
+                                                           << QByteArray(":0") << Reach::Reached << Reach::NoPlugin
+                                                           << QByteArray("xcb") << starts;
+    QTest::newRow("asked for Wayland, no compositor") << QByteArray("wayland") << none << QByteArray(":0")
+                                                      << Reach::Reached << Reach::Unreachable << QByteArray("xcb")
+                                                      << starts;
+    QTest::newRow("asked for a list") << QByteArray("wayland;xcb") << QByteArray("wayland-0") << QByteArray(":0")
+                                      << Reach::Reached << Reach::Unreachable << QByteArray("xcb") << starts;
+    QTest::newRow("asked for Wayland's EGL plugin") << QByteArray("wayland-egl") << QByteArray("wayland-0") << none
+                                                    << Reach::Unreachable << Reach::Reached
+                                                    << QByteArray("wayland-egl") << starts;
+    QTest::newRow("asked for X11, only Wayland there") << QByteArray("xcb") << QByteArray("wayland-0")
+                                                       << QByteArray(":5") << Reach::Unreachable << Reach::Reached
+                                                       << QByteArray("wayland") << starts;
+    QTest::newRow("a platform not ours to ask") << QByteArray("offscreen") << none << none << Reach::Unreachable
+                                                << Reach::Unreachable << none << starts;
+    QTest::newRow("one not ours after ours") << QByteArray("wayland;offscreen") << none << none << Reach::Unreachable
+                                             << Reach::Unreachable << QByteArray("offscreen") << starts;
+    QTest::newRow("no display at all")
+        << none << none << none << Reach::Unreachable << Reach::Unreachable << none
+        << noDisplay + QStringLiteral("DISPLAY is not set; no Wayland compositor is running");
+    QTest::newRow("a dead X server")
+        << none << none << QByteArray(":97") << Reach::Unreachable << Reach::Unreachable << none
+        << noDisplay + QStringLiteral("no X server answers at DISPLAY=:97; no Wayland compositor is running");
+    QTest::newRow("Wayland asked for, nothing there")
+        << QByteArray("wayland") << QByteArray("wayland-3") << none << Reach::Unreachable << Reach::Unreachable << none
+        << noDisplay + QStringLiteral("DISPLAY is not set; no Wayland compositor answers at WAYLAND_DISPLAY=wayland-3");
+    QTest::newRow("a compositor without Qt's Wayland platform")
+        << none << QByteArray("wayland-1") << none << Reach::Unreachable << Reach::NoPlugin << none
+        << noDisplay + QStringLiteral("DISPLAY is not set; the Wayland compositor at WAYLAND_DISPLAY=wayland-1 needs "
+                                      "Qt's Wayland platform, which is not installed");
+    QTest::newRow("no memory to connect") << none << none << QByteArray(":0") << Reach::NoMemory << Reach::Unreachable
+                                          << none << QStringLiteral("textbook: not enough memory to start");
 }
 
 void TestPlatform::windowSystem()
 {
     QFETCH(QByteArray, requested);
     QFETCH(QByteArray, wayland);
-    QFETCH(QByteArray, session);
     QFETCH(QByteArray, x11);
+    QFETCH(platform::Reach, x11Reach);
+    QFETCH(platform::Reach, waylandReach);
     QFETCH(QByteArray, expected);
-    QCOMPARE(platform::windowSystemFor(requested, wayland, session, x11), expected);
+    QFETCH(QString, failure);
+    // A probe connects to a display: asked once at most, and X11 never
+    // without a display to ask.
+    int x11Asked = 0, waylandAsked = 0;
+    const platform::WindowSystemChoice choice = platform::chooseWindowSystem(
+        {requested, wayland, x11}, [&] { ++x11Asked; return x11Reach; },
+        [&] { ++waylandAsked; return waylandReach; });
+    QCOMPARE(choice.platform, expected);
+    QCOMPARE(choice.failure, failure);
+    QVERIFY(x11Asked <= (x11.isEmpty() ? 0 : 1));
+    QVERIFY(waylandAsked <= 1);
 }
 
 void TestPlatform::waitForWorkGivesUpWhenItGetsNoTime_data()

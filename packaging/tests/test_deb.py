@@ -63,6 +63,12 @@ class Package(unittest.TestCase):
                         "libjpeg62-turbo"):
             self.assertIn(library, depends)
 
+    def test_recommends_qts_wayland_platform(self):
+        # Where only Wayland is, the textbook runs on Qt's Wayland platform,
+        # a package of its own that Qt's libraries do not pull in.
+        recommends = [r.split()[0] for r in self.field("Recommends").split(",") if r.strip()]
+        self.assertIn("qt6-wayland", recommends)
+
     def test_holds_what_the_install_puts_in_place(self):
         installed = tree(common.install(self, common.ARGS["build_dir"]))
         packaged = tree(self.extract())
