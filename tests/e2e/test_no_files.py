@@ -43,6 +43,9 @@ SYSTEM_READS = [
     "/proc/self/",
     # CPU count and caches, read by glibc and Qt's thread pool.
     "/sys/devices/system/cpu/",
+    # The kernel's overcommit policy, read by glibc's malloc the first time
+    # it gives memory of a thread's heap back (the font reader's, say).
+    "/proc/sys/vm/overcommit_memory",
     # Qt's own data: logging rules (qtlogging.ini), none installed.
     "/usr/share/qt6/",
     # libXcursor's search path for cursor themes goes through pixmaps too.

@@ -305,7 +305,7 @@ class XSession:
             # Resources loaded with xrdb live in a root window property,
             # which a server that resets when its last client leaves would
             # lose between xrdb and the program.
-            keep = ["-noreset"] if self.dpi is not None else []
+            keep = ["-noreset"]
             self.xvfb = _spawn(["Xvfb", "-displayfd", str(write_end)] + keep + ["-screen", "0",
                                 "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp"],
                                os.environ.copy(), os.path.join(self.workdir, "xvfb.log"),
