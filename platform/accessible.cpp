@@ -1,7 +1,8 @@
 #include "accessible.h"
 
-#include "controls.h"
 #include "form.h"
+#include "image.h"
+#include "options.h"
 
 #include <QAccessibleWidget>
 

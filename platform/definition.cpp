@@ -1,6 +1,12 @@
 #include "definition.h"
 
-#include "controls.h"
+#include "button.h"
+#include "image.h"
+#include "label.h"
+#include "lines.h"
+#include "memo.h"
+#include "menus.h"
+#include "options.h"
 #include "form.h"
 #include "jpeg.h"
 #include "application.h"

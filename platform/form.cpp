@@ -1,7 +1,9 @@
 #include "form.h"
 
 #include "application.h"
+#include "control.h"
 #include "geometry.h"
+#include "memo.h"
 #include "native.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls.h"
 #include "font.h"
+#include "menus.h"
 
 #include <QColor>
 #include <QMargins>

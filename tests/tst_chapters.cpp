@@ -3,9 +3,10 @@
 
 #include "about.h"
 #include "application.h"
-#include "controls.h"
+#include "image.h"
 #include "jpeg.h"
 #include "main.h"
+#include "memo.h"
 #include "shell.h"
 #include "testmain.h"
 #include "txt1.h"

@@ -2,9 +2,10 @@
 
 #include "application.h"
 #include "avtr.h"
-#include "controls.h"
+#include "label.h"
 #include "main.h"
 #include "ogl.h"
+#include "options.h"
 #include "shell.h"
 #include "testmain.h"
 #include "txt1.h"

@@ -2,13 +2,18 @@
 // picture, the definition loader and the application object.
 
 #include "application.h"
-#include "controls.h"
+#include "button.h"
 #include "definition.h"
 #include "fontconfig.h"
 #include "form.h"
 #include "geometry.h"
 #include "icon.h"
+#include "image.h"
 #include "jpeg.h"
+#include "label.h"
+#include "lines.h"
+#include "memo.h"
+#include "menus.h"
 #include "style.h"
 #include "testmain.h"
 
