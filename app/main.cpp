@@ -17,6 +17,9 @@ int failedStart(const QString &line)
 
 } // namespace
 
+// Every error caught here is thrown by the start-up's own code, never
+// through Qt's frames: a handler's error stops at the handler (see the
+// platform's builder), and nothing else throws once the loop runs.
 int main()
 {
     try {
@@ -25,7 +28,7 @@ int main()
             Application->Initialize();
             createForms(*Application);
         } catch (const std::bad_alloc &) {
-            throw;
+            throw; // no memory for an error box either
         } catch (const std::exception &e) {
             // A window that cannot be built stops the start: the program does not run.
             Application->ShowException(QString::fromUtf8(e.what()));
@@ -33,6 +36,7 @@ int main()
         }
         return Application->Run();
     } catch (const platform::StartFailure &failure) {
+        // No window system to start Qt on, or too little memory to try.
         return failedStart(QString::fromStdString(failure.what()));
     } catch (const std::bad_alloc &) {
         return failedStart(platform::notEnoughMemoryLine());

@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "accessible.h"
+#include "errors.h"
 #include "geometry.h"
 #include "icon.h"
 #include "memory.h"
@@ -153,6 +154,7 @@ TApplication::TApplication()
     platform::native::releaseX11Probe();
     platform::smallPoolStacksUnderLimit();
     Application = this;
+    platform::setErrorBox([this](const QString &message) { ShowException(message); });
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
     setStyle(new TStyle);
     installAccessibleRoles();
@@ -183,8 +185,10 @@ TApplication::~TApplication()
     // The secondary windows first: they are the main window's children.
     for (auto it = m_forms.rbegin(); it != m_forms.rend(); ++it)
         delete *it;
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        platform::setErrorBox(nullptr);
+    }
 }
 
 void TApplication::Initialize()
@@ -260,18 +264,5 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     if (event->type() == QEvent::Hide && receiver->isWidgetType()
         && static_cast<QWidget *>(receiver)->windowType() == Qt::Popup)
         relinkHiddenPopup(static_cast<QWidget *>(receiver));
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        ShowException(QString::fromUtf8(e.what()));
-    } catch (...) {
-        ShowException(QStringLiteral("Unknown error"));
-    }
-    return false;
-}
-
-void platform::reportHandlerError(const QString &message)
-{
-    if (Application)
-        Application->ShowException(message);
+    return QApplication::notify(receiver, event);
 }

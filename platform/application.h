@@ -1,5 +1,6 @@
 #pragma once
 
+#include "builder.h"
 #include "definition.h"
 #include "fontconfig.h"
 #include "form.h"
@@ -11,11 +12,12 @@
 
 #include <functional>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 // The application object: owns every window from start-up to the end, runs
 // the event loop and shows the standard error box for an error that escapes
-// an event handler, after which the loop goes on. It reads no command line:
+// a handler, after which the loop goes on. It reads no command line:
 // the program is given nothing. Its construction throws StartFailure where no
 // window system can be started.
 class TApplication : public QApplication
@@ -27,12 +29,15 @@ public:
 
     void Initialize();
 
-    // Creates a window of class T hidden and complete from its definition.
-    // The reference names the window from before its construction begins and
-    // is emptied again if the construction fails, in which case the error
-    // propagates. The first window created becomes the main window and gets
-    // its native window at once.
-    template <class T>
+    // Creates a window hidden and complete from its definition, the one
+    // stored under the reference's class (T). The window is of that class,
+    // or of InstanceClass, a class derived from it (a test's window with a
+    // failing handler). The definition is read and checked first: one that
+    // is wrong throws DefinitionError and the reference is left empty. The
+    // reference then names the window from before its construction begins,
+    // and is emptied again if the construction fails. The first window
+    // created becomes the main window and gets its native window at once.
+    template <class InstanceClass = void, class T>
     void CreateForm(T *&reference);
 
     // Shows the main window and dispatches events until it closes; returns
@@ -64,26 +69,25 @@ private:
 
 extern TApplication *Application;
 
-template <class T>
+template <class InstanceClass, class T>
 void TApplication::CreateForm(T *&reference)
 {
-    void *memory = ::operator new(sizeof(T));
+    using Instance = std::conditional_t<std::is_void_v<InstanceClass>, T, InstanceClass>;
+    static_assert(std::is_base_of_v<T, Instance>, "the window is of the reference's class or one derived from it");
+    reference = nullptr;
+    const platform::ParsedDefinition definition = platform::readDefinition(
+        platform::definitionNameOf(T::staticMetaObject.className()), Instance::staticMetaObject);
+    void *memory = ::operator new(sizeof(Instance));
+    // A form class derives from TForm alone, so the window starts where its
+    // memory does.
     reference = static_cast<T *>(memory);
     try {
-        new (memory) T(m_mainForm);
+        new (memory) Instance(m_mainForm);
     } catch (...) {
         reference = nullptr;
         ::operator delete(memory);
         throw;
     }
-    try {
-        platform::loadForm(reference, platform::definitionNameOf(T::staticMetaObject.className()),
-                           pixelsPerInch());
-    } catch (...) {
-        T *broken = reference;
-        reference = nullptr;
-        delete broken; // never a half-built window
-        throw;
-    }
+    platform::buildForm(reference, definition, pixelsPerInch());
     registerForm(reference);
 }

@@ -1,68 +1,52 @@
 #include "definition.h"
 
 #include "button.h"
+#include "content.h"
+#include "convert.h"
+#include "form.h"
 #include "image.h"
 #include "label.h"
-#include "lines.h"
 #include "memo.h"
 #include "menus.h"
 #include "options.h"
-#include "form.h"
-#include "jpeg.h"
-#include "application.h"
 
-#include <QResource>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMetaEnum>
-#include <QMetaProperty>
-
-#include <cmath>
-#include <functional>
 
 namespace platform {
 namespace {
 
-using Factory = std::function<QObject *(QObject *parent)>;
-
 template <class T>
-Factory widgetFactory()
+QObject *makeWidget(QObject *holder)
 {
-    return [](QObject *parent) -> QObject * {
-        auto *widget = qobject_cast<QWidget *>(parent);
-        return widget ? new T(widget) : nullptr;
-    };
+    return new T(static_cast<QWidget *>(holder));
 }
 
-template <class T>
-Factory itemFactory()
+QObject *makeMenuItem(QObject *holder)
 {
-    return [](QObject *parent) -> QObject * {
-        return dynamic_cast<TMenuContainer *>(parent) ? new T(parent) : nullptr;
-    };
+    auto *item = new TMenuItem(holder);
+    dynamic_cast<TMenuContainer *>(holder)->addItem(item);
+    return item;
 }
 
 // The control classes a definition may name.
-const QHash<QString, Factory> &factories()
+const QHash<QString, ControlClass> &controlClasses()
 {
-    static const QHash<QString, Factory> table = {
-        {QStringLiteral("TButton"), widgetFactory<TButton>()},
-        {QStringLiteral("TLabel"), widgetFactory<TLabel>()},
-        {QStringLiteral("TImage"), widgetFactory<TImage>()},
-        {QStringLiteral("TMemo"), widgetFactory<TMemo>()},
-        {QStringLiteral("TGroupBox"), widgetFactory<TGroupBox>()},
-        {QStringLiteral("TRadioButton"), widgetFactory<TRadioButton>()},
-        {QStringLiteral("TMainMenu"), widgetFactory<TMainMenu>()},
-        {QStringLiteral("TPopupMenu"), widgetFactory<TPopupMenu>()},
-        {QStringLiteral("TMenuItem"), itemFactory<TMenuItem>()},
+    static const QHash<QString, ControlClass> table = {
+        {QStringLiteral("TButton"), {&TButton::staticMetaObject, false, false, makeWidget<TButton>}},
+        {QStringLiteral("TLabel"), {&TLabel::staticMetaObject, false, false, makeWidget<TLabel>}},
+        {QStringLiteral("TImage"), {&TImage::staticMetaObject, false, false, makeWidget<TImage>}},
+        {QStringLiteral("TMemo"), {&TMemo::staticMetaObject, false, false, makeWidget<TMemo>}},
+        {QStringLiteral("TGroupBox"), {&TGroupBox::staticMetaObject, false, false, makeWidget<TGroupBox>}},
+        {QStringLiteral("TRadioButton"), {&TRadioButton::staticMetaObject, false, false, makeWidget<TRadioButton>}},
+        {QStringLiteral("TMainMenu"), {&TMainMenu::staticMetaObject, false, true, makeWidget<TMainMenu>}},
+        {QStringLiteral("TPopupMenu"), {&TPopupMenu::staticMetaObject, false, true, makeWidget<TPopupMenu>}},
+        {QStringLiteral("TMenuItem"), {&TMenuItem::staticMetaObject, true, true, makeMenuItem}},
     };
     return table;
 }
-
-// The largest whole number a definition may give.
-constexpr double maxMagnitude = 32767;
 
 // Keys that are structure, not properties.
 bool isStructureKey(const QString &key)
@@ -71,356 +55,233 @@ bool isStructureKey(const QString &key)
         || key == QLatin1String("controls") || key == QLatin1String("items");
 }
 
+bool isEventKey(const QString &key)
+{
+    return key.startsWith(QLatin1String("On")) && key.size() > 2 && key.at(2).isUpper();
+}
+
 bool isReference(const QMetaProperty &p)
 {
     return p.metaType().flags().testFlag(QMetaType::PointerToQObject);
 }
 
-// A resource's bytes, in place when it is stored uncompressed; null when
-// there is no such resource.
-QByteArray resourceData(const QString &path)
+// What a component's definition may set: the properties and events the
+// platform's own classes publish, from the platform class a component is
+// made of (the control class, or TForm for a window) down. Qt's classes
+// publish more (visible, objectName, styleSheet), none of it a definition's.
+struct Published
 {
-    const QResource resource(path);
-    if (!resource.isValid())
-        return {};
-    if (resource.compressionAlgorithm() == QResource::NoCompression)
-        return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()),
-                                       qsizetype(resource.size()));
-    return resource.uncompressedData();
+    const QMetaObject *metaObject;
+    int firstProperty;
+    int firstMethod;
+};
+
+Published publishedBy(const QMetaObject *metaObject, const QMetaObject *platformClass)
+{
+    return {metaObject, platformClass->propertyOffset(), platformClass->methodOffset()};
 }
 
-QByteArray readContent(const QString &path)
-{
-    if (!path.startsWith(QLatin1String("content/")) || path.contains(QLatin1String("..")))
-        throw DefinitionError("content path must lie under content/");
-    const QByteArray data = resourceData(QLatin1String(":/") + path);
-    if (data.isNull())
-        throw DefinitionError("missing content " + path.toStdString());
-    return data;
-}
-
-// A picture's twice-size companion lies beside it as name@2x.jpg. Looked up
-// only when a screen of higher density first paints the picture; none is
-// no error, the picture is painted as designed then.
-TJPEGImage::CompanionSource companionOf(const QString &path)
-{
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const int end = dot > path.lastIndexOf(QLatin1Char('/')) ? dot : path.size();
-    const QString companion = path.left(end) + QLatin1String("@2x") + path.mid(end);
-    return [companion] { return resourceData(QLatin1String(":/") + companion); };
-}
-
-} // namespace
-
-HandlerInvoker::HandlerInvoker(QObject *form, QMetaMethod handler, QObject *parent)
-    : QObject(parent)
-    , m_form(form)
-    , m_handler(handler)
-{
-}
-
-void HandlerInvoker::invoke()
-{
-    // Caught here, before it could unwind through Qt's own frames.
-    try {
-        if (textbook_before_handler)
-            textbook_before_handler(m_handler.name().constData());
-        m_handler.invoke(m_form, Qt::DirectConnection);
-    } catch (const std::exception &e) {
-        reportHandlerError(QString::fromUtf8(e.what()));
-    } catch (...) {
-        reportHandlerError(QStringLiteral("Unknown error"));
-    }
-}
-
-namespace {
-
-// One definition being built: where errors are reported, and the names of
-// the components built so far, for references such as a form's Menu.
-class Builder
+class Parser
 {
 public:
-    Builder(TForm *form, QString definition)
-        : m_form(form)
-        , m_definition(std::move(definition))
+    Parser(QString definitionName, const QMetaObject &formClass)
+        : m_definition(std::move(definitionName))
+        , m_formClass(formClass)
     {
     }
 
-    void build(const QByteArray &json, double pixelsPerInch);
+    ParsedDefinition parse(const QByteArray &json);
 
 private:
-    [[noreturn]] void fail(const QString &control, const QString &key, const std::string &why) const
+    [[noreturn]] void fail(const QString &who, const QString &key, const std::string &why) const
     {
-        QString message = m_definition + QLatin1String(": ") + control;
+        QString message = m_definition + QLatin1String(": ") + who;
         if (!key.isEmpty())
             message += QLatin1String(", key ") + key;
         throw DefinitionError(message.toStdString() + ": " + why);
     }
 
-    void buildControl(const QJsonValue &value, QObject *parent, const QString &where);
-    void setProperties(QObject *target, const QJsonObject &obj, const QString &who, bool references);
-    void bindHandler(QObject *control, const QString &event, const QJsonValue &value, const QString &who);
-    QVariant convert(QObject *target, const QMetaProperty &p, const QJsonValue &value,
-                     const QString &who, const QString &key);
-    QVariant convertGadget(QMetaType type, QVariant current, const QJsonValue &value,
-                           const QString &who, const QString &key);
-    QVariant convertValue(QMetaType type, const QMetaEnum &enumerator, bool isEnum, bool isFlag,
-                          const QJsonValue &value, const QString &who, const QString &key);
+    void parseControls(const QJsonValue &controls, int holder, const QString &holderWho, const char *holderClass);
+    void parseItems(const QJsonValue &items, int holder, const QString &holderWho);
+    void parseControl(const QJsonValue &value, int holder, const QString &where, const QString &listKey,
+                      const char *holderClass);
+    void parseKeys(ParsedComponent &component, int index, const Published &published, const QJsonObject &obj,
+                   const QString &who);
+    void resolveReferences();
 
-    TForm *m_form;
+    // A reference is resolved once every name of the definition is known.
+    struct PendingReference
+    {
+        int component; // -1 for the form
+        QMetaProperty property;
+        QString target;
+        QString who;
+        QString key;
+    };
+
     QString m_definition;
-    QHash<QString, QObject *> m_components;
+    const QMetaObject &m_formClass;
+    ParsedDefinition m_result;
+    QHash<QString, int> m_names; // the control's index; -1 for the form
+    QList<PendingReference> m_pending;
 };
 
-void Builder::build(const QByteArray &json, double pixelsPerInch)
+ParsedDefinition Parser::parse(const QByteArray &json)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
         fail(QStringLiteral("definition"), {},
-             "malformed JSON at offset " + std::to_string(error.offset) + ": "
-                 + error.errorString().toStdString());
+             "malformed JSON at offset " + std::to_string(error.offset) + ": " + error.errorString().toStdString());
     if (!doc.isObject())
         fail(QStringLiteral("definition"), {}, "not a JSON object");
     const QJsonObject root = doc.object();
 
-    const QString className = QString::fromLatin1(m_form->metaObject()->className());
+    const QString className = QString::fromLatin1(m_formClass.className());
     const QString who = QLatin1String("form ") + className;
-    if (root.value(QLatin1String("class")).toString() != className)
+    if (!m_formClass.inherits(&TForm::staticMetaObject))
+        fail(who, {}, "not a form class");
+    // The definition names the form's class, or the class a test's form
+    // derives from.
+    const QString named = root.value(QLatin1String("class")).toString();
+    bool forThisClass = false;
+    for (const QMetaObject *m = &m_formClass; m != &TForm::staticMetaObject; m = m->superClass())
+        forThisClass = forThisClass || named == QLatin1String(m->className());
+    if (!forThisClass)
         fail(who, QStringLiteral("class"), "the definition is not for class " + className.toStdString());
     if (!root.value(QLatin1String("name")).isString())
         fail(who, QStringLiteral("name"), "missing the instance name");
-    m_form->setObjectName(root.value(QLatin1String("name")).toString());
+    m_result.form.name = root.value(QLatin1String("name")).toString();
+    m_names.insert(m_result.form.name, -1);
 
-    setProperties(m_form, root, who, false);
+    parseKeys(m_result.form, -1, publishedBy(&m_formClass, &TForm::staticMetaObject), root, who);
     const QJsonValue controls = root.value(QLatin1String("controls"));
     if (!controls.isUndefined() && !controls.isArray())
         fail(who, QStringLiteral("controls"), "not an array");
-    for (const QJsonValue &control : controls.toArray())
-        buildControl(control, m_form->client(), who);
+    parseControls(controls, -1, who, m_formClass.className());
     if (root.contains(QLatin1String("items")))
         fail(who, QStringLiteral("items"), "a form holds controls, not menu items");
-    setProperties(m_form, root, who, true);
-    m_form->finishBuild(pixelsPerInch);
+    resolveReferences();
+    return std::move(m_result);
 }
 
-void Builder::buildControl(const QJsonValue &value, QObject *parent, const QString &where)
+void Parser::parseControls(const QJsonValue &controls, int holder, const QString &holderWho, const char *holderClass)
+{
+    for (const QJsonValue &control : controls.toArray())
+        parseControl(control, holder, holderWho, QStringLiteral("controls"), holderClass);
+}
+
+void Parser::parseItems(const QJsonValue &items, int holder, const QString &holderWho)
+{
+    for (const QJsonValue &item : items.toArray()) {
+        if (item.toObject().value(QLatin1String("class")).toString() != QLatin1String("TMenuItem"))
+            fail(holderWho, QStringLiteral("items"), "a menu holds only TMenuItem");
+        parseControl(item, holder, holderWho, QStringLiteral("items"), nullptr);
+    }
+}
+
+void Parser::parseControl(const QJsonValue &value, int holder, const QString &where, const QString &listKey,
+                          const char *holderClass)
 {
     if (!value.isObject())
-        fail(where, QStringLiteral("controls"), "a control that is not a JSON object");
+        fail(where, listKey, "a control that is not a JSON object");
     const QJsonObject obj = value.toObject();
     const QString name = obj.value(QLatin1String("name")).toString();
     if (name.isEmpty())
         fail(where, QStringLiteral("name"), "a control without a name");
     const QString who = QLatin1String("control ") + name;
-    if (m_components.contains(name))
+    if (m_names.contains(name))
         fail(who, QStringLiteral("name"), "the name is used twice");
     const QString className = obj.value(QLatin1String("class")).toString();
-    const auto factory = factories().constFind(className);
-    if (factory == factories().constEnd())
+    const auto found = controlClasses().constFind(className);
+    if (found == controlClasses().constEnd())
         fail(who, QStringLiteral("class"), "unknown class \"" + className.toStdString() + '"');
-    QObject *control = (*factory)(parent);
-    if (!control)
+    const ControlClass &controlClass = *found;
+    // A menu item stands only in a menu or a menu item (listed under
+    // "items"), any other control only in the form or another control.
+    if (controlClass.isMenuItem != (holderClass == nullptr))
         fail(who, QStringLiteral("class"),
-             className.toStdString() + " cannot stand inside " + parent->metaObject()->className());
-    control->setObjectName(name);
-    m_components.insert(name, control);
-    if (auto *item = qobject_cast<TMenuItem *>(control))
-        dynamic_cast<TMenuContainer *>(parent)->addItem(item);
+             className.toStdString() + " cannot stand inside " + (holderClass ? holderClass : "a menu"));
 
-    setProperties(control, obj, who, false);
-    setProperties(control, obj, who, true);
+    const int index = int(m_result.controls.size());
+    m_names.insert(name, index);
+    m_result.controls.append(ParsedComponent{name, &controlClass, holder, {}, {}, {}});
+    parseKeys(m_result.controls[index], index, publishedBy(controlClass.metaObject, controlClass.metaObject), obj,
+              who);
 
     const QJsonValue items = obj.value(QLatin1String("items"));
     if (!items.isUndefined()) {
-        if (!items.isArray() || !dynamic_cast<TMenuContainer *>(control))
+        if (!items.isArray() || !controlClass.holdsItems)
             fail(who, QStringLiteral("items"), "only menus and menu items hold items");
-        for (const QJsonValue &item : items.toArray()) {
-            if (item.toObject().value(QLatin1String("class")).toString() != QLatin1String("TMenuItem"))
-                fail(who, QStringLiteral("items"), "a menu holds only TMenuItem");
-            buildControl(item, control, who);
-        }
+        parseItems(items, index, who);
     }
     const QJsonValue children = obj.value(QLatin1String("controls"));
     if (!children.isUndefined()) {
-        if (!children.isArray() || !control->isWidgetType())
+        if (!children.isArray() || controlClass.isMenuItem)
             fail(who, QStringLiteral("controls"), "not a container of controls");
         for (const QJsonValue &child : children.toArray()) {
             if (child.toObject().value(QLatin1String("class")).toString() == QLatin1String("TMenuItem"))
                 fail(who, QStringLiteral("controls"), "a menu item outside a menu");
-            buildControl(child, control, who);
+            parseControl(child, index, who, QStringLiteral("controls"), controlClass.metaObject->className());
         }
     }
 }
 
-void Builder::setProperties(QObject *target, const QJsonObject &obj, const QString &who, bool references)
+void Parser::parseKeys(ParsedComponent &component, int index, const Published &published, const QJsonObject &obj,
+                       const QString &who)
 {
-    const QMetaObject *meta = target->metaObject();
+    const QMetaObject *meta = published.metaObject;
     for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
         const QString key = it.key();
         if (isStructureKey(key))
             continue;
-        if (key.startsWith(QLatin1String("On")) && key.size() > 2 && key.at(2).isUpper()) {
-            if (!references)
-                bindHandler(target, key, it.value(), who);
+        if (isEventKey(key)) {
+            const int signal = meta->indexOfSignal(
+                QMetaObject::normalizedSignature((key + QLatin1String("()")).toLatin1().constData()).constData());
+            if (signal < published.firstMethod)
+                fail(who, key, "unknown event");
+            if (!it.value().isString())
+                fail(who, key, "the handler is not a name");
+            // A handler is a slot the form's own class declares (or a class
+            // between it and TForm): never one it inherits from Qt, such as
+            // close or deleteLater.
+            const QByteArray handler = (it.value().toString() + QLatin1String("()")).toLatin1();
+            const int slot = m_formClass.indexOfSlot(handler.constData());
+            if (slot < TForm::staticMetaObject.methodCount())
+                fail(who, key, "unknown handler \"" + it.value().toString().toStdString() + '"');
+            component.handlers.append({meta->method(signal), m_formClass.method(slot)});
             continue;
         }
-        const int index = meta->indexOfProperty(key.toLatin1().constData());
-        if (index < 0 || !meta->property(index).isWritable())
+        const int property = meta->indexOfProperty(key.toLatin1().constData());
+        if (property < published.firstProperty || !meta->property(property).isWritable())
             fail(who, key, "unknown property");
-        const QMetaProperty property = meta->property(index);
-        if (isReference(property) != references)
+        const QMetaProperty p = meta->property(property);
+        if (isReference(p)) {
+            if (!it.value().isString())
+                fail(who, key, "not the name of a component");
+            m_pending.append({index, p, it.value().toString(), who, key});
             continue;
-        if (!property.write(target, convert(target, property, it.value(), who, key)))
-            fail(who, key, "the value cannot be set");
-    }
-}
-
-void Builder::bindHandler(QObject *control, const QString &event, const QJsonValue &value, const QString &who)
-{
-    const int signal = control->metaObject()->indexOfSignal(QMetaObject::normalizedSignature(
-        (event + QLatin1String("()")).toLatin1().constData()).constData());
-    if (signal < 0)
-        fail(who, event, "unknown event");
-    if (!value.isString())
-        fail(who, event, "the handler is not a name");
-    const QByteArray handler = (value.toString() + QLatin1String("()")).toLatin1();
-    const int slot = m_form->metaObject()->indexOfSlot(handler.constData());
-    if (slot < 0)
-        fail(who, event, "unknown handler \"" + value.toString().toStdString() + '"');
-    auto *invoker = new HandlerInvoker(m_form, m_form->metaObject()->method(slot), control);
-    QMetaObject::connect(control, signal, invoker, HandlerInvoker::staticMetaObject.indexOfSlot("invoke()"));
-}
-
-QVariant Builder::convert(QObject *target, const QMetaProperty &p, const QJsonValue &value,
-                          const QString &who, const QString &key)
-{
-    if (isReference(p)) {
-        QObject *component = m_components.value(value.toString());
-        if (!value.isString() || !component)
-            fail(who, key, "no component named \"" + value.toString().toStdString() + '"');
-        if (!component->metaObject()->inherits(p.metaType().metaObject()))
-            fail(who, key, std::string(component->metaObject()->className()) + " is not a "
-                               + p.metaType().metaObject()->className());
-        return QVariant(p.metaType(), &component);
-    }
-    if (p.metaType().id() >= QMetaType::User && p.metaType().flags().testFlag(QMetaType::IsGadget))
-        return convertGadget(p.metaType(), p.read(target), value, who, key);
-    return convertValue(p.metaType(), p.enumerator(), p.isEnumType(), p.isFlagType(), value, who, key);
-}
-
-QVariant Builder::convertGadget(QMetaType type, QVariant current, const QJsonValue &value,
-                                const QString &who, const QString &key)
-{
-    if (!value.isObject())
-        fail(who, key, "not a JSON object");
-    if (!current.isValid() || current.metaType() != type)
-        current = QVariant(type);
-    const QMetaObject *meta = type.metaObject();
-    const QJsonObject obj = value.toObject();
-    for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
-        const QString subKey = key + QLatin1Char('.') + it.key();
-        const int index = meta->indexOfProperty(it.key().toLatin1().constData());
-        if (index < 0)
-            fail(who, subKey, "unknown property");
-        const QMetaProperty sub = meta->property(index);
-        const QVariant converted = convertValue(sub.metaType(), sub.enumerator(), sub.isEnumType(),
-                                                sub.isFlagType(), it.value(), who, subKey);
-        if (!sub.writeOnGadget(current.data(), converted))
-            fail(who, subKey, "the value cannot be set");
-    }
-    return current;
-}
-
-QVariant Builder::convertValue(QMetaType type, const QMetaEnum &enumerator, bool isEnum, bool isFlag,
-                               const QJsonValue &value, const QString &who, const QString &key)
-{
-    if (isFlag) {
-        QStringList keys;
-        if (!value.isArray())
-            fail(who, key, "not an array of names");
-        for (const QJsonValue &v : value.toArray()) {
-            if (!v.isString())
-                fail(who, key, "not an array of names");
-            keys.append(v.toString());
         }
-        bool ok = keys.isEmpty();
-        const int flags = keys.isEmpty() ? 0 : enumerator.keysToValue(keys.join(QLatin1Char('|')).toLatin1(), &ok);
-        if (!ok)
-            fail(who, key, "unknown value in " + keys.join(QLatin1Char(',')).toStdString());
-        QVariant v(type);
-        *static_cast<int *>(v.data()) = flags;
-        return v;
-    }
-    if (isEnum) {
-        bool ok = false;
-        const int e = enumerator.keyToValue(value.toString().toLatin1().constData(), &ok);
-        if (!value.isString() || !ok)
-            fail(who, key, "unknown value \"" + value.toString().toStdString() + '"');
-        QVariant v(type);
-        *static_cast<int *>(v.data()) = e;
-        return v;
-    }
-    if (type == QMetaType::fromType<TStrings>()) {
-        if (!value.isString())
-            fail(who, key, "not a content path");
         try {
-            return QVariant::fromValue(TStrings::fromUtf8(readContentText(value.toString())));
-        } catch (const DefinitionError &e) {
-            fail(who, key, e.what());
+            component.properties.append({p, convertValue(p, it.value())});
+        } catch (const ConversionError &e) {
+            fail(who, e.subKey.isEmpty() ? key : key + QLatin1Char('.') + e.subKey, e.what());
         }
     }
-    if (type == QMetaType::fromType<TJPEGImage>()) {
-        if (!value.isString())
-            fail(who, key, "not a content path");
-        try {
-            TJPEGImage jpeg;
-            jpeg.LoadFromData(readContent(value.toString()));
-            jpeg.setCompanion(companionOf(value.toString()));
-            return QVariant::fromValue(jpeg);
-        } catch (const DefinitionError &e) {
-            fail(who, key, e.what());
-        } catch (const JpegError &e) {
-            fail(who, key, value.toString().toStdString() + ": " + e.what());
-        }
-    }
-    switch (type.id()) {
-    case QMetaType::Int: {
-        const double d = value.toDouble(std::nan(""));
-        if (!value.isDouble() || d != std::floor(d))
-            fail(who, key, "not a whole number");
-        // No window has a size, place or font beyond what X11 can show,
-        // and the scaling arithmetic stays far from overflow.
-        if (d < -maxMagnitude || d > maxMagnitude)
-            fail(who, key, "out of range");
-        return int(d);
-    }
-    case QMetaType::Bool:
-        if (!value.isBool())
-            fail(who, key, "not true or false");
-        return value.toBool();
-    case QMetaType::QString:
-        if (value.isObject() && value.toObject().size() == 1 && value.toObject().contains(QLatin1String("Content"))) {
-            // A text kept in content/: its lines make one string.
-            try {
-                return TStrings::fromUtf8(
-                           readContentText(value.toObject().value(QLatin1String("Content")).toString()))
-                    .text();
-            } catch (const DefinitionError &e) {
-                fail(who, key, e.what());
-            }
-        }
-        if (!value.isString())
-            fail(who, key, "not a string");
-        return value.toString();
-    case QMetaType::QColor: {
-        const QColor color = colorFromName(value.toString());
-        if (!value.isString() || !color.isValid())
-            fail(who, key, "unknown colour \"" + value.toString().toStdString() + '"');
-        return color;
-    }
-    default:
-        fail(who, key, std::string("unsupported property type ") + type.name());
+}
+
+void Parser::resolveReferences()
+{
+    for (const PendingReference &ref : std::as_const(m_pending)) {
+        const int target = m_names.value(ref.target, -2);
+        if (target < 0)
+            fail(ref.who, ref.key, "no component named \"" + ref.target.toStdString() + '"');
+        const QMetaObject *targetClass = m_result.controls.at(target).controlClass->metaObject;
+        const QMetaObject *wanted = ref.property.metaType().metaObject();
+        if (!targetClass->inherits(wanted))
+            fail(ref.who, ref.key, std::string(targetClass->className()) + " is not a " + wanted->className());
+        ParsedComponent &holder = ref.component < 0 ? m_result.form : m_result.controls[ref.component];
+        holder.references.append({ref.property, target});
     }
 }
 
@@ -431,25 +292,17 @@ QString definitionNameOf(const char *className)
     return QString::fromLatin1(className).toUpper();
 }
 
-QByteArray readContentText(const QString &path)
+ParsedDefinition parseDefinition(const QByteArray &json, const QString &definitionName, const QMetaObject &formClass)
 {
-    const QByteArray bytes = readContent(path);
-    if (!QByteArrayView(bytes).isValidUtf8())
-        throw DefinitionError(path.toStdString() + " is not valid UTF-8");
-    return bytes;
+    return Parser(definitionName, formClass).parse(json);
 }
 
-void buildForm(TForm *form, const QByteArray &json, const QString &definitionName, double pixelsPerInch)
-{
-    Builder(form, definitionName).build(json, pixelsPerInch);
-}
-
-void loadForm(TForm *form, const QString &definitionName, double pixelsPerInch)
+ParsedDefinition readDefinition(const QString &definitionName, const QMetaObject &formClass)
 {
     const QByteArray json = resourceData(QLatin1String(":/") + definitionName);
     if (json.isNull())
         throw DefinitionError(definitionName.toStdString() + ": no such definition in the program");
-    buildForm(form, json, definitionName, pixelsPerInch);
+    return parseDefinition(json, definitionName, formClass);
 }
 
 } // namespace platform

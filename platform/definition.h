@@ -1,26 +1,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMetaMethod>
-#include <QObject>
+#include <QMetaProperty>
 #include <QString>
+#include <QVariant>
 
 #include <stdexcept>
 
-class TForm;
-
-// Builds a window from its definition: JSON carried inside the program under
-// the window class's name in capitals. The loader knows the control classes
-// by name and sets every key through the properties the classes publish, so
-// a new property is one line in a control class. Keys starting with "On"
-// name a handler slot of the form. Content ("content/...") is read from the
-// program's resources: text as a list of lines, pictures as baseline JPEG.
-// Anything it cannot honour throws DefinitionError naming the definition,
-// the control and the key.
-// Defined only by test builds, to make a handler fail on purpose; the
-// program itself leaves it undefined.
-extern "C" __attribute__((weak)) void textbook_before_handler(const char *handler);
-
+// A window's definition is JSON carried inside the program under the window
+// class's name in capitals. It is read in one step and built in another:
+// parseDefinition reads and checks everything (every value converted to its
+// property's type, references between components resolved, handlers found
+// on the form class, content read and checked) and raises every error a
+// definition can have, naming the definition, the control and the key; the
+// plain value it returns builds a window that cannot fail (see builder.h).
 namespace platform {
 
 class DefinitionError : public std::runtime_error
@@ -29,36 +24,71 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A control class a definition may name, and how one is made inside the
+// component that holds it.
+struct ControlClass
+{
+    const QMetaObject *metaObject;
+    // A menu item stands in a menu; every other control in a widget.
+    bool isMenuItem;
+    // Menus and menu items hold menu items.
+    bool holdsItems;
+    QObject *(*create)(QObject *holder);
+};
+
+// One published property and its value, converted to the property's type.
+struct PropertyValue
+{
+    QMetaProperty property;
+    QVariant value;
+};
+
+// A property that names another component: the index of that component in
+// ParsedDefinition::controls.
+struct ComponentReference
+{
+    QMetaProperty property;
+    int component;
+};
+
+// An event of a component and the form's handler it runs.
+struct HandlerBinding
+{
+    QMetaMethod event;
+    QMetaMethod handler;
+};
+
+// The form or one of its controls, as its definition gives it.
+struct ParsedComponent
+{
+    QString name;
+    // None for the form itself.
+    const ControlClass *controlClass = nullptr;
+    // The index in ParsedDefinition::controls of the component that holds
+    // this one; -1 for the form's client area.
+    int holder = -1;
+    QList<PropertyValue> properties;
+    QList<ComponentReference> references;
+    QList<HandlerBinding> handlers;
+};
+
+// A window's definition, read and checked.
+struct ParsedDefinition
+{
+    ParsedComponent form;
+    // In file order, depth first: a holder comes before what it holds.
+    QList<ParsedComponent> controls;
+};
+
 // The resource name a form class's definition is stored under ("TFORM1").
 QString definitionNameOf(const char *className);
 
-// Reads the definition from the resources and builds the form.
-void loadForm(TForm *form, const QString &definitionName, double pixelsPerInch);
+// Reads definition data for a form of class formClass (or a class derived
+// from the one the definition names). Throws DefinitionError.
+ParsedDefinition parseDefinition(const QByteArray &json, const QString &definitionName,
+                                 const QMetaObject &formClass);
 
-// Builds the form from definition data.
-void buildForm(TForm *form, const QByteArray &json, const QString &definitionName,
-               double pixelsPerInch);
-
-// Reads a text file ("content/...") from the resources, in place, as it is
-// stored; throws DefinitionError unless it is valid UTF-8.
-QByteArray readContentText(const QString &path);
-
-// Runs one handler of a form when its control's event fires; an error that
-// escapes the handler goes to the standard error box and the program goes on.
-class HandlerInvoker : public QObject
-{
-    Q_OBJECT
-public:
-    HandlerInvoker(QObject *form, QMetaMethod handler, QObject *parent);
-public slots:
-    void invoke();
-
-private:
-    QObject *m_form;
-    QMetaMethod m_handler;
-};
-
-// Shows an error that escaped a handler (the application's error box).
-void reportHandlerError(const QString &message);
+// Reads the definition from the program's resources.
+ParsedDefinition readDefinition(const QString &definitionName, const QMetaObject &formClass);
 
 } // namespace platform

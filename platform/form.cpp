@@ -77,32 +77,54 @@ bool TForm::isMainForm() const
 
 void TForm::finishBuild(double pixelsPerInch)
 {
+    applyFrame();
+    applyDensity(pixelsPerInch);
+    tellControlsLoaded();
+    nameTextBoxes();
+    applyTabOrder();
+    if (m_autoScroll)
+        scrollClientArea();
+    applySize();
+}
+
+void TForm::applyFrame()
+{
     if (m_borderStyle == bsDialog)
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                        | Qt::WindowCloseButtonHint);
-    applyDensity(pixelsPerInch);
-    const QString windowName = windowTitle().isEmpty() ? accessibleName() : windowTitle();
-    for (QWidget *w : m_client->findChildren<QWidget *>()) {
+}
+
+void TForm::tellControlsLoaded()
+{
+    for (QWidget *w : m_client->findChildren<QWidget *>())
         if (auto *control = dynamic_cast<TLoadable *>(w))
             control->Loaded();
-        // A text box has no caption of its own: a screen reader names it
-        // after its window.
-        if (qobject_cast<TMemo *>(w) && w->accessibleName().isEmpty())
-            w->setAccessibleName(windowName);
-    }
-    applyTabOrder();
+}
 
-    if (m_autoScroll) {
-        m_scroll = new QScrollArea(this);
-        m_scroll->setFrameShape(QFrame::NoFrame);
-        m_scroll->setFocusPolicy(Qt::NoFocus);
-        m_scroll->setWidgetResizable(true);
-        m_layout->removeWidget(m_client);
-        m_client->setMinimumSize(controlsExtent());
-        m_scroll->setWidget(m_client);
-        m_layout->addWidget(m_scroll);
-    }
+void TForm::nameTextBoxes()
+{
+    // A text box has no caption of its own: a screen reader names it after
+    // its window.
+    const QString windowName = windowTitle().isEmpty() ? accessibleName() : windowTitle();
+    for (TMemo *memo : m_client->findChildren<TMemo *>())
+        if (memo->accessibleName().isEmpty())
+            memo->setAccessibleName(windowName);
+}
 
+void TForm::scrollClientArea()
+{
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_layout->removeWidget(m_client);
+    m_client->setMinimumSize(controlsExtent());
+    m_scroll->setWidget(m_client);
+    m_layout->addWidget(m_scroll);
+}
+
+void TForm::applySize()
+{
     if (m_outer.isValid()) {
         // Given by its outer size; the frame is subtracted at the first Show,
         // when the window manager has told it.

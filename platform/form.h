@@ -52,8 +52,9 @@ public:
 
     // The parent of the definition's controls.
     QWidget *client() const { return m_client; }
-    // Completes the window once the loader has set every property and built
-    // every control: frame, density, tab order and size.
+    // Completes the window once the builder has set every property and made
+    // every control, in these steps: frame, density, the controls told they
+    // are loaded, text boxes named, tab order, scrolling, size.
     void finishBuild(double pixelsPerInch);
 
     void setCaption(const QString &caption);
@@ -89,8 +90,13 @@ private:
     bool isMainForm() const;
     void placeForFirstShow();
     void showWindow(bool activate);
+    void applyFrame();
     void applyDensity(double pixelsPerInch);
+    void tellControlsLoaded();
+    void nameTextBoxes();
     void applyTabOrder();
+    void scrollClientArea();
+    void applySize();
     QSize controlsExtent() const;
 
     QVBoxLayout *m_layout = nullptr;

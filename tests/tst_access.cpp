@@ -4,6 +4,7 @@
 #include "about.h"
 #include "application.h"
 #include "avtr.h"
+#include "builder.h"
 #include "button.h"
 #include "definition.h"
 #include "image.h"
@@ -227,9 +228,9 @@ void TestAccess::textFitsAtEveryDensity()
     QFETCH(double, ppi);
     for (const Builder &b : builders()) {
         std::unique_ptr<TForm> designed(b.make(nullptr));
-        platform::loadForm(designed.get(), b.definition, 96);
+        platform::buildForm(designed.get(), platform::readDefinition(b.definition, *designed->metaObject()), 96);
         std::unique_ptr<TForm> form(b.make(nullptr));
-        platform::loadForm(form.get(), b.definition, ppi);
+        platform::buildForm(form.get(), platform::readDefinition(b.definition, *form->metaObject()), ppi);
         form->show();
         const QString where = QString("%1 at %2").arg(b.definition).arg(ppi);
 

@@ -3,6 +3,8 @@
 
 #include "application.h"
 #include "button.h"
+#include "builder.h"
+#include "content.h"
 #include "definition.h"
 #include "fontconfig.h"
 #include "form.h"
@@ -64,6 +66,13 @@ public:
 };
 
 namespace {
+
+// A test definition read for the form's class and built into it, as
+// CreateForm does with the program's own.
+void buildTestForm(TForm *form, const QByteArray &json, double pixelsPerInch)
+{
+    platform::buildForm(form, platform::parseDefinition(json, "TTESTFORM", *form->metaObject()), pixelsPerInch);
+}
 
 QByteArray readFile(const QString &path)
 {
@@ -202,6 +211,22 @@ QByteArray patched(int index, const QString &key, const QJsonValue &value)
     return QJsonDocument(def).toJson();
 }
 
+// As patched, for the context menu's one item, N4.
+QByteArray patchedMenuItem(const QString &key, const QJsonValue &value)
+{
+    QJsonObject def = validDefinition();
+    QJsonArray controls = def.value("controls").toArray();
+    QJsonObject popup = controls.at(4).toObject();
+    QJsonArray items = popup.value("items").toArray();
+    QJsonObject item = items.at(0).toObject();
+    item.insert(key, value);
+    items.replace(0, item);
+    popup.insert("items", items);
+    controls.replace(4, popup);
+    def.insert("controls", controls);
+    return QJsonDocument(def).toJson();
+}
+
 // Qt's own style, noting the palette of every arrow it is asked to draw.
 class ArrowRecorder : public QProxyStyle
 {
@@ -286,6 +311,7 @@ private slots:
     void stringsKeepTheirText_data();
     void stringsKeepTheirText();
     void memoMakesItsViewAtFirstShow();
+    void parserGivesAPlainValue();
     void loaderRejectsBadDefinition_data();
     void loaderRejectsBadDefinition();
     void densityScalesControls_data();
@@ -852,7 +878,7 @@ void TestPlatform::iconRejectsBadData()
 void TestPlatform::loaderBuildsDefinition()
 {
     TTestForm form;
-    platform::buildForm(&form, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", 96);
+    buildTestForm(&form, QJsonDocument(validDefinition()).toJson(), 96);
 
     QCOMPARE(form.objectName(), QString("TestForm"));
     QCOMPARE(form.windowTitle(), QString("проба"));
@@ -904,7 +930,7 @@ void TestPlatform::loaderReadsLinesAsStored()
     // ends the last line rather than adding one.
     QCOMPARE(TStrings::fromUtf8(platform::readContentText("content/fixtures/lines.txt")).toStringList(),
              QStringList({"Первая строка", " ", "", "последняя "}));
-    QVERIFY_THROWS_EXCEPTION(platform::DefinitionError,
+    QVERIFY_THROWS_EXCEPTION(platform::ContentError,
                              platform::readContentText("content/fixtures/bad-utf8.txt"));
 }
 
@@ -975,6 +1001,43 @@ void TestPlatform::memoMakesItsViewAtFirstShow()
     QCOMPARE(memo->view(), view);
 }
 
+void TestPlatform::parserGivesAPlainValue()
+{
+    const platform::ParsedDefinition parsed =
+        platform::parseDefinition(QJsonDocument(validDefinition()).toJson(), "TTESTFORM", TTestForm::staticMetaObject);
+    QCOMPARE(parsed.form.name, QString("TestForm"));
+    // Controls in file order, depth first, each after the one holding it.
+    QStringList names;
+    QStringList holders;
+    for (const platform::ParsedComponent &c : parsed.controls) {
+        names.append(c.name);
+        holders.append(c.holder < 0 ? QString("form") : parsed.controls.at(c.holder).name);
+    }
+    QCOMPARE(names, QStringList({"Image1", "Button1", "Label1", "Menu1", "N1", "N2", "N3", "Popup1", "N4"}));
+    QCOMPARE(holders, QStringList({"form", "form", "form", "form", "Menu1", "N1", "N1", "form", "Popup1"}));
+
+    // Values converted to their properties' types.
+    const platform::ParsedComponent &button = parsed.controls.at(1);
+    QCOMPARE(button.controlClass->metaObject, &TButton::staticMetaObject);
+    QHash<QString, QVariant> values;
+    for (const platform::PropertyValue &p : button.properties)
+        values.insert(p.property.name(), p.value);
+    QCOMPARE(values.value("Left"), QVariant(8));
+    QCOMPARE(values.value("Caption"), QVariant(QString("теория")));
+    const TFont font = values.value("Font").value<TFont>();
+    QCOMPARE(font.height, -16);
+    QCOMPARE(font.style, TFont::Styles(TFont::bold));
+    // The handler found on the form class, the references by component.
+    QCOMPARE(button.handlers.size(), 1);
+    QCOMPARE(button.handlers.at(0).event.name(), QByteArray("OnClick"));
+    QCOMPARE(button.handlers.at(0).handler.name(), QByteArray("ButtonClick"));
+    QStringList references;
+    for (const platform::ComponentReference &r : parsed.form.references)
+        references.append(QString(r.property.name()) + "=" + parsed.controls.at(r.component).name);
+    references.sort();
+    QCOMPARE(references, QStringList({"Menu=Menu1", "PopupMenu=Popup1"}));
+}
+
 void TestPlatform::loaderRejectsBadDefinition_data()
 {
     QTest::addColumn<QByteArray>("json");
@@ -1018,15 +1081,35 @@ void TestPlatform::loaderRejectsBadDefinition_data()
     QTest::newRow("font height at the int limit") << patched(1, "Font", QJsonObject{{"Height", -2147483648.0}})
                                                   << "control Button1, key Font.Height";
     QTest::newRow("position at the int limit") << patched(1, "Top", 2147483647.0) << "control Button1, key Top";
+    // Slots the form only inherits, and keys that Qt's classes publish but
+    // the platform's do not: each accepted, a way to break a window (a click
+    // that deletes it, a control renamed after the names were checked).
+    QTest::newRow("inherited slot deleteLater")
+        << patched(1, "OnClick", "deleteLater") << "control Button1, key OnClick: unknown handler \"deleteLater\"";
+    QTest::newRow("inherited slot close") << patched(1, "OnClick", "close") << "key OnClick: unknown handler \"close\"";
+    QTest::newRow("Qt's visible") << patched(1, "visible", false) << "control Button1, key visible: unknown property";
+    QTest::newRow("Qt's styleSheet") << patched(2, "styleSheet", "color: red")
+                                     << "control Label1, key styleSheet: unknown property";
+    QTest::newRow("Qt's windowModality") << patched(-1, "windowModality", "ApplicationModal")
+                                         << "form TTestForm, key windowModality: unknown property";
+    QTest::newRow("Qt's minimumWidth") << patched(1, "minimumWidth", 5) << "key minimumWidth: unknown property";
+    QTest::newRow("Qt's objectName") << patched(1, "objectName", "Label1")
+                                     << "control Button1, key objectName: unknown property";
+    QTest::newRow("a menu item's checkable") << patchedMenuItem("checkable", true)
+                                             << "control N4, key checkable: unknown property";
+    QTest::newRow("Qt's clicked for an event") << patched(1, "OnPressed", "ButtonClick")
+                                               << "control Button1, key OnPressed: unknown event";
+    QTest::newRow("a control named like its form") << patched(2, "name", "TestForm")
+                                                   << "control TestForm, key name: the name is used twice";
 }
 
 void TestPlatform::loaderRejectsBadDefinition()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, message);
-    TTestForm form;
+    // The parser alone: every error is raised before a widget is made.
     try {
-        platform::buildForm(&form, json, "TTESTFORM", 96);
+        platform::parseDefinition(json, "TTESTFORM", TTestForm::staticMetaObject);
         QFAIL("the definition was accepted");
     } catch (const platform::DefinitionError &e) {
         const QString what = QString::fromUtf8(e.what());
@@ -1048,7 +1131,7 @@ void TestPlatform::densityScalesControls()
 {
     QFETCH(double, ppi);
     TTestForm form;
-    platform::buildForm(&form, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", ppi);
+    buildTestForm(&form, QJsonDocument(validDefinition()).toJson(), ppi);
 
     // The window font is scaled by the density first, then measured.
     QFont windowFont = form.client()->font();
@@ -1191,11 +1274,21 @@ void TestPlatform::createFormEmptiesReferenceOnFailure()
     try {
         if (which == 0) {
             TBrokenForm *broken = reinterpret_cast<TBrokenForm *>(this);
-            Application->CreateForm(broken);
+            try {
+                Application->CreateForm(broken);
+            } catch (...) {
+                QCOMPARE(broken, nullptr);
+                throw;
+            }
             QVERIFY(false);
         } else {
             TUndefinedForm *undefined = reinterpret_cast<TUndefinedForm *>(this);
-            Application->CreateForm(undefined);
+            try {
+                Application->CreateForm(undefined);
+            } catch (...) {
+                QCOMPARE(undefined, nullptr);
+                throw;
+            }
             QVERIFY(false);
         }
     } catch (const platform::DefinitionError &e) {
@@ -1216,7 +1309,7 @@ void TestPlatform::errorInHandlerShowsBoxAndGoesOn()
     controls.replace(1, button);
     def.insert("controls", controls);
     TTestForm form;
-    platform::buildForm(&form, QJsonDocument(def).toJson(), "TTESTFORM", 96);
+    buildTestForm(&form, QJsonDocument(def).toJson(), 96);
     form.show();
 
     QStringList shown;
@@ -1236,9 +1329,9 @@ void TestPlatform::errorInHandlerShowsBoxAndGoesOn()
 void TestPlatform::closeHidesSecondaryAndKeepsIt()
 {
     TTestForm owner;
-    platform::buildForm(&owner, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", 96);
+    buildTestForm(&owner, QJsonDocument(validDefinition()).toJson(), 96);
     auto *form = new TTestForm(&owner);
-    platform::buildForm(form, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", 96);
+    buildTestForm(form, QJsonDocument(validDefinition()).toJson(), 96);
     QPointer<TTestForm> alive(form);
     form->Show();
     QVERIFY(form->isVisible());

@@ -20,6 +20,6 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
     -DTEXTBOOK_FUZZ=ON -DTEXTBOOK_TOOLS=OFF \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
     "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >/dev/null
-cmake --build build-fuzz -j "$jobs" --target fuzz_definition fuzz_jpeg
+cmake --build build-fuzz -j "$jobs" --target fuzz_definition fuzz_build fuzz_jpeg
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz || status=1
 exit $status
