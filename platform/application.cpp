@@ -3,13 +3,18 @@
 #include "accessible.h"
 #include "geometry.h"
 #include "icon.h"
+#include "fontconfig.h"
 #include "memory.h"
+#include "native.h"
+#include "startfailure.h"
 #include "style.h"
+#include "windowsystem.h"
 
 #include <QPixmap>
 #include <QResource>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWindow>
 
 #include <clocale>
@@ -197,6 +202,7 @@ void TApplication::registerForm(TForm *form)
     if (!m_mainForm) {
         m_mainForm = form;
         form->winId();
+        connect(form, &TForm::mainFormClosed, this, &TApplication::Terminate);
     }
 }
 

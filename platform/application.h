@@ -1,13 +1,9 @@
 #pragma once
 
 #include "definition.h"
-#include "fontconfig.h"
 #include "form.h"
-#include "native.h"
-#include "windowsystem.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <functional>
 #include <new>

@@ -9,7 +9,6 @@
 #include "options.h"
 #include "form.h"
 #include "jpeg.h"
-#include "application.h"
 
 #include <QResource>
 #include <QHash>

@@ -1,13 +1,20 @@
 #pragma once
 
-#include "windowsystem.h"
-
+#include <QByteArray>
 #include <QMargins>
 #include <QPoint>
 
 #include <optional>
 
 class QWidget;
+
+namespace platform {
+
+// Whether a window system answered when asked, before Qt is started on it;
+// NoPlugin: it answered, but Qt's platform for it is not installed.
+enum class Reach { Reached, Unreachable, NoPlugin, NoMemory };
+
+} // namespace platform
 
 // What Qt does not give about the native top-level window. Only the X11
 // window system is spoken to here; elsewhere each call is a no-op and the

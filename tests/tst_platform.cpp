@@ -16,6 +16,7 @@
 #include "menus.h"
 #include "style.h"
 #include "testmain.h"
+#include "windowsystem.h"
 
 #include <QBuffer>
 #include <QFile>
