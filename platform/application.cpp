@@ -170,7 +170,7 @@ TApplication::TApplication()
     menuFont.height = platform::fontHeightForDensity(menuFont.height, pixelsPerInch());
     setFont(menuFont.toQFont());
     // Ties the windows to the installed desktop entry (docks, Wayland).
-    setDesktopFileName(QStringLiteral("io.github.quarnel_textbook.Textbook"));
+    setDesktopFileName(QStringLiteral(TEXTBOOK_APP_ID));
     // Asked first, the window manager answers while the windows are built:
     // the main window is placed by its frame.
     platform::native::requestNormalFrameExtents();
