@@ -241,6 +241,27 @@ void TApplication::setErrorReporter(std::function<void(const QString &)> reporte
 
 namespace {
 
+// The popups' focus links (below) go to a private slot of Qt's, by name.
+// Where Qt has renamed it or links otherwise, that is said once and the links
+// are left as Qt leaves them.
+void sayQtLinksOtherwise()
+{
+    static bool said = false;
+    if (!said)
+        qWarning("textbook: Qt no longer links focus changes to _q_updateFocusObject(QObject*):"
+                 " hidden popups keep the links Qt leaves them");
+    said = true;
+}
+
+bool qtLinksToFocusSlot()
+{
+    static const bool found =
+        QGuiApplication::staticMetaObject.indexOfSlot("_q_updateFocusObject(QObject*)") >= 0;
+    if (!found)
+        sayQtLinksOtherwise();
+    return found;
+}
+
 // Qt links a window's focus changes to the application each time it becomes
 // the focus window, and a menu popped up from the keyboard and closed again
 // is not always unlinked: each time left one link more, so that memory grew
@@ -250,13 +271,13 @@ namespace {
 void relinkHiddenPopup(QWidget *popup)
 {
     QWindow *window = popup->windowHandle();
-    if (!window)
+    if (!window || !qtLinksToFocusSlot())
         return;
     const char *signal = SIGNAL(focusObjectChanged(QObject*));
     const char *slot = SLOT(_q_updateFocusObject(QObject*));
     QObject::disconnect(window, signal, qApp, slot);
-    if (QGuiApplication::focusWindow() == window)
-        QObject::connect(window, signal, qApp, slot);
+    if (QGuiApplication::focusWindow() == window && !QObject::connect(window, signal, qApp, slot))
+        sayQtLinksOtherwise();
 }
 
 } // namespace
