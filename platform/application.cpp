@@ -267,7 +267,8 @@ bool qtLinksToFocusSlot()
 // is not always unlinked: each time left one link more, so that memory grew
 // and every focus change in the menu was told over and over. When a popup
 // hides, it keeps one link if it is still the focus window and none if not,
-// which is what Qt means to hold.
+// which is what Qt means to hold. (tst_qtfaults fails once Qt no longer
+// leaves the links.)
 void relinkHiddenPopup(QWidget *popup)
 {
     QWindow *window = popup->windowHandle();

@@ -55,7 +55,7 @@ void moveTo(QWidget *window, QPoint devicePosition);
 
 // Writes an empty title straight into the window's properties: Qt fills an
 // empty title with the application's name, and a window meant to have no
-// title must show none.
+// title must show none. (e2e_qt_untitled_window fails once Qt no longer does.)
 void clearTitle(QWidget *window);
 
 } // namespace platform::native
