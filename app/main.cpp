@@ -1,5 +1,6 @@
 #include "application.h"
 #include "shell.h"
+#include "startfailure.h"
 
 #include <cstdio>
 #include <exception>

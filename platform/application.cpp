@@ -4,13 +4,18 @@
 #include "errors.h"
 #include "geometry.h"
 #include "icon.h"
+#include "fontconfig.h"
 #include "memory.h"
+#include "native.h"
+#include "startfailure.h"
 #include "style.h"
+#include "windowsystem.h"
 
 #include <QPixmap>
 #include <QResource>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
 #include <QWindow>
 
 #include <clocale>
@@ -167,7 +172,7 @@ TApplication::TApplication()
     menuFont.height = platform::fontHeightForDensity(menuFont.height, pixelsPerInch());
     setFont(menuFont.toQFont());
     // Ties the windows to the installed desktop entry (docks, Wayland).
-    setDesktopFileName(QStringLiteral("io.github.quarnel_textbook.Textbook"));
+    setDesktopFileName(QStringLiteral(TEXTBOOK_APP_ID));
     // Asked first, the window manager answers while the windows are built:
     // the main window is placed by its frame.
     platform::native::requestNormalFrameExtents();
@@ -201,6 +206,7 @@ void TApplication::registerForm(TForm *form)
     if (!m_mainForm) {
         m_mainForm = form;
         form->winId();
+        connect(form, &TForm::mainFormClosed, this, &TApplication::Terminate);
     }
 }
 
@@ -239,22 +245,44 @@ void TApplication::setErrorReporter(std::function<void(const QString &)> reporte
 
 namespace {
 
+// The popups' focus links (below) go to a private slot of Qt's, by name.
+// Where Qt has renamed it or links otherwise, that is said once and the links
+// are left as Qt leaves them.
+void sayQtLinksOtherwise()
+{
+    static bool said = false;
+    if (!said)
+        qWarning("textbook: Qt no longer links focus changes to _q_updateFocusObject(QObject*):"
+                 " hidden popups keep the links Qt leaves them");
+    said = true;
+}
+
+bool qtLinksToFocusSlot()
+{
+    static const bool found =
+        QGuiApplication::staticMetaObject.indexOfSlot("_q_updateFocusObject(QObject*)") >= 0;
+    if (!found)
+        sayQtLinksOtherwise();
+    return found;
+}
+
 // Qt links a window's focus changes to the application each time it becomes
 // the focus window, and a menu popped up from the keyboard and closed again
 // is not always unlinked: each time left one link more, so that memory grew
 // and every focus change in the menu was told over and over. When a popup
 // hides, it keeps one link if it is still the focus window and none if not,
-// which is what Qt means to hold.
+// which is what Qt means to hold. (tst_qtfaults fails once Qt no longer
+// leaves the links.)
 void relinkHiddenPopup(QWidget *popup)
 {
     QWindow *window = popup->windowHandle();
-    if (!window)
+    if (!window || !qtLinksToFocusSlot())
         return;
     const char *signal = SIGNAL(focusObjectChanged(QObject*));
     const char *slot = SLOT(_q_updateFocusObject(QObject*));
     QObject::disconnect(window, signal, qApp, slot);
-    if (QGuiApplication::focusWindow() == window)
-        QObject::connect(window, signal, qApp, slot);
+    if (QGuiApplication::focusWindow() == window && !QObject::connect(window, signal, qApp, slot))
+        sayQtLinksOtherwise();
 }
 
 } // namespace

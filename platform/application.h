@@ -2,13 +2,9 @@
 
 #include "builder.h"
 #include "definition.h"
-#include "fontconfig.h"
 #include "form.h"
-#include "native.h"
-#include "windowsystem.h"
 
 #include <QApplication>
-#include <QScreen>
 
 #include <functional>
 #include <new>

@@ -1,7 +1,7 @@
 #include "form.h"
 
-#include "application.h"
 #include "control.h"
+#include "fontconfig.h"
 #include "geometry.h"
 #include "memo.h"
 #include "native.h"
@@ -315,8 +315,7 @@ void TForm::closeEvent(QCloseEvent *event)
 {
     if (isMainForm()) {
         event->accept();
-        if (Application)
-            Application->Terminate();
+        emit mainFormClosed();
         return;
     }
     // Hidden, not closed: a closed Qt window gives up its native window,

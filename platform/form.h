@@ -80,6 +80,11 @@ public:
     int measuredTextHeight() const { return m_measuredTextHeight; }
     bool hasBeenShown() const { return m_shown; }
 
+signals:
+    // The main form was closed, which ends the program. The application
+    // that registered it listens; a form knows nothing of the application.
+    void mainFormClosed();
+
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

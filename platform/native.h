@@ -1,13 +1,20 @@
 #pragma once
 
-#include "windowsystem.h"
-
+#include <QByteArray>
 #include <QMargins>
 #include <QPoint>
 
 #include <optional>
 
 class QWidget;
+
+namespace platform {
+
+// Whether a window system answered when asked, before Qt is started on it;
+// NoPlugin: it answered, but Qt's platform for it is not installed.
+enum class Reach { Reached, Unreachable, NoPlugin, NoMemory };
+
+} // namespace platform
 
 // What Qt does not give about the native top-level window. Only the X11
 // window system is spoken to here; elsewhere each call is a no-op and the
@@ -48,7 +55,7 @@ void moveTo(QWidget *window, QPoint devicePosition);
 
 // Writes an empty title straight into the window's properties: Qt fills an
 // empty title with the application's name, and a window meant to have no
-// title must show none.
+// title must show none. (e2e_qt_untitled_window fails once Qt no longer does.)
 void clearTitle(QWidget *window);
 
 } // namespace platform::native

@@ -12,7 +12,8 @@
 //   caches each arrow under a key that names the palette's identity, and a
 //   menu hands it a freshly changed palette for every paint of a highlighted
 //   submenu item: each such paint left one more pixmap in the cache, so that
-//   memory grew as a pupil walked the menus.
+//   memory grew as a pupil walked the menus. (tst_qtfaults fails once Qt's
+//   menus no longer do.)
 class TStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "windowsystem.h"
 
 #include "native.h"
+#include "startfailure.h"
 
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -166,11 +167,6 @@ Reach reachWayland()
     if (compositor == Reach::Reached && !waylandPluginInstalled())
         return Reach::NoPlugin;
     return compositor;
-}
-
-QString notEnoughMemoryLine()
-{
-    return QStringLiteral("textbook: not enough memory to start");
 }
 
 } // namespace platform

@@ -1,16 +1,13 @@
 #pragma once
 
+#include "native.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 namespace platform {
-
-// Whether a window system answered when asked, before Qt is started on it;
-// NoPlugin: it answered, but Qt's platform for it is not installed.
-enum class Reach { Reached, Unreachable, NoPlugin, NoMemory };
 
 // What the environment says about the session: the variables Qt itself
 // reads to choose a platform.
@@ -48,15 +45,5 @@ Reach reachX11();
 // XDG_RUNTIME_DIR, "wayland-0" when unset, as the client library does) and
 // Qt's Wayland platform is installed.
 Reach reachWayland();
-
-// A start that cannot go on: what() is the one line for standard error.
-class StartFailure : public std::runtime_error
-{
-public:
-    explicit StartFailure(const QString &line) : std::runtime_error(line.toStdString()) {}
-};
-
-// The line for a start that ran out of memory.
-QString notEnoughMemoryLine();
 
 } // namespace platform

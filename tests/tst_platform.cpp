@@ -16,8 +16,10 @@
 #include "lines.h"
 #include "memo.h"
 #include "menus.h"
+#include "qtfaults.h"
 #include "style.h"
 #include "testmain.h"
+#include "windowsystem.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -227,29 +229,8 @@ QByteArray patchedMenuItem(const QString &key, const QJsonValue &value)
     return QJsonDocument(def).toJson();
 }
 
-// Qt's own style, noting the palette of every arrow it is asked to draw.
-class ArrowRecorder : public QProxyStyle
-{
-public:
-    ArrowRecorder() : QProxyStyle(QStringLiteral("Fusion")) {}
-    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
-                       const QWidget *widget) const override
-    {
-        if (element == PE_IndicatorArrowRight)
-            arrows.append({option->palette.cacheKey(), option->palette.windowText().color()});
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
-    mutable QList<QPair<qint64, QColor>> arrows;
-};
-
-// The number of links to a signal of any object (a protected count).
-struct SignalPeek : QObject
-{
-    static int links(const QObject *object, const char *signal)
-    {
-        return (object->*(&SignalPeek::receivers))(signal);
-    }
-};
+using qtfaults::ArrowRecorder;
+using qtfaults::SignalPeek;
 
 } // namespace
 
@@ -327,6 +308,7 @@ private slots:
     void closeHidesSecondaryAndKeepsIt();
     void menuArrowsReachTheBaseStyleWithStablePalettes();
     void hiddenPopupKeepsOneFocusLinkAtMost();
+    void keyboardSubmenuKeepsOneFocusLinkAtMost();
 };
 
 void TestPlatform::firstShowPosition_data()
@@ -1391,6 +1373,21 @@ void TestPlatform::hiddenPopupKeepsOneFocusLinkAtMost()
         menu.hide();
         QCOMPARE(SignalPeek::links(window, signal), QGuiApplication::focusWindow() == window ? 1 : 0);
     }
+}
+
+void TestPlatform::keyboardSubmenuKeepsOneFocusLinkAtMost()
+{
+    // The fault itself, not links made by hand: Qt leaves one more at each
+    // round. The submenu is still the focus window when it hides, so its one
+    // link stays; it is the next hide that takes it. A workaround that cannot
+    // relink says so, which fails here.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("_q_updateFocusObject")));
+    QWidget owner;
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    const int links = qtfaults::focusLinksAfterKeyboardSubmenus(owner, 5);
+    QVERIFY2(links >= 0, "the submenu could not be opened and closed from the keyboard");
+    QVERIFY2(links <= 1, qPrintable(QStringLiteral("%1 links after five rounds").arg(links)));
 }
 
 TEXTBOOK_TEST_MAIN(TestPlatform)
