@@ -298,6 +298,7 @@ private slots:
     void createFormEmptiesReferenceOnFailure_data();
     void createFormEmptiesReferenceOnFailure();
     void errorInHandlerShowsBoxAndGoesOn();
+    void closeHidesSecondaryAndKeepsIt_data();
     void closeHidesSecondaryAndKeepsIt();
     void menuArrowsReachTheBaseStyleWithStablePalettes();
     void hiddenPopupKeepsOneFocusLinkAtMost();
@@ -1233,20 +1234,42 @@ void TestPlatform::errorInHandlerShowsBoxAndGoesOn()
     Application->setErrorReporter(nullptr);
 }
 
+void TestPlatform::closeHidesSecondaryAndKeepsIt_data()
+{
+    QTest::addColumn<bool>("byWindowSystem");
+    QTest::newRow("Close") << false;
+    QTest::newRow("the close box") << true; // the window system's close request
+}
+
 void TestPlatform::closeHidesSecondaryAndKeepsIt()
 {
+    QFETCH(bool, byWindowSystem);
     TTestForm owner;
     platform::buildForm(&owner, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", 96);
     auto *form = new TTestForm(&owner);
     platform::buildForm(form, QJsonDocument(validDefinition()).toJson(), "TTESTFORM", 96);
     QPointer<TTestForm> alive(form);
     form->Show();
-    QVERIFY(form->isVisible());
-    form->Close();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->move(form->pos() + QPoint(7, 5)); // moved by the user
+    const QRect placed = form->geometry();
+    const WId native = form->winId();
+
+    if (byWindowSystem)
+        form->windowHandle()->close();
+    else
+        form->Close();
+    // A window that deletes itself on close goes only once deferred deletes run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(alive, "the window was destroyed");
     QVERIFY(!form->isVisible());
-    QVERIFY(alive); // hidden, not destroyed
+    QCOMPARE(form->winId(), native); // its native window kept for the next Show
+
     form->Show();
-    QVERIFY(form->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->geometry(), placed); // back where it was, not centred anew
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive);
 }
 
 void TestPlatform::menuArrowsReachTheBaseStyleWithStablePalettes()
