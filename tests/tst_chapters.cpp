@@ -295,7 +295,7 @@ void TestChapters::textCannotBeChanged()
     QCOMPARE(box->toPlainText(), before);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("вставка")); // cut took nothing
 
-    form->Close();
+    QVERIFY(closeAndKeep(form));
     form->Show();
     QCOMPARE(box->toPlainText(), before);
 }
@@ -328,7 +328,7 @@ void TestChapters::viewStateSurvivesClose()
     bar->setValue(bar->maximum() / 2);
     const int scroll = bar->value();
 
-    gl1->Close();
+    QVERIFY(closeAndKeep(gl1));
     QVERIFY(!gl1->isVisible());
     gl1->Show();
     QCOMPARE(bar->value(), scroll);

@@ -168,7 +168,7 @@ void TestContents::anotherOptionThenBack()
 
 void TestContents::selectionSurvivesClose()
 {
-    teor->Close();
+    QVERIFY(closeAndKeep(teor));
     QVERIFY(!teor->isVisible());
     teor->Show();
     QCOMPARE(checkedOptions(), QList<int>{5});
