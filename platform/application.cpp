@@ -215,7 +215,6 @@ int TApplication::Run()
 
 void TApplication::Terminate()
 {
-    m_terminated = true;
     exit(0);
 }
 

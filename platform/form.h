@@ -74,11 +74,6 @@ public:
     TPopupMenu *popupMenu() const { return m_popup; }
     void setPopupMenu(TPopupMenu *menu) { m_popup = menu; }
 
-    // The scale factor the last build used: measured text height of the
-    // window font (designed for 13).
-    int measuredTextHeight() const { return m_measuredTextHeight; }
-    bool hasBeenShown() const { return m_shown; }
-
 protected:
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -104,6 +99,5 @@ private:
     TFont m_font;
     bool m_autoScroll = false;
     BorderStyle m_borderStyle = bsSizeable;
-    int m_measuredTextHeight = 13;
     bool m_shown = false;
 };

@@ -187,7 +187,7 @@ void TestAccess::chapterTextReadLineByLine()
 {
     gl6->Show();
     QVERIFY(QTest::qWaitForWindowExposed(gl6));
-    QPlainTextEdit *memo = gl6->findChild<TMemo *>("Memo1")->view();
+    QPlainTextEdit *memo = gl6->findChild<TMemo *>("Memo1")->findChild<QPlainTextEdit *>();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(memo);
     QVERIFY(iface && iface->textInterface());
     QAccessibleTextInterface *text = iface->textInterface();

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
@@ -78,7 +79,7 @@ private slots:
     void contextMenuOverEveryControl();
     void scrollsWhenSmallerThanItsControls();
     void applicationIcon();
-    // Last: once the program is told to end, no event loop runs again.
+    // Last: each ends the program's event loop.
     void exitHandlersEndTheProgram_data();
     void exitHandlersEndTheProgram();
 };
@@ -107,10 +108,15 @@ void TestForms::registryInCreationOrder()
         QCOMPARE(forms.at(i)->metaObject()->className(), classes.at(i).toLatin1());
         QCOMPARE(forms.at(i)->objectName(), classes.at(i).mid(1) == "Form1" ? "Form1" : classes.at(i).mid(1));
     }
-    QCOMPARE(Application->MainForm(), static_cast<TForm *>(Form1));
+    // The first window created is the main one: it owns the others.
+    QVERIFY(!Form1->parentWidget());
+    QCOMPARE(Form1->findChildren<TForm *>(Qt::FindDirectChildrenOnly), QList<TForm *>(registry.mid(1)));
     QVERIFY(Form1->testAttribute(Qt::WA_WState_Created)); // native window made at once
+    // Built hidden, and never shown yet: Qt marks a widget once it is shown
+    // or hidden explicitly.
     for (TForm *form : forms)
-        QVERIFY2(!form->hasBeenShown(), form->metaObject()->className());
+        QVERIFY2(!form->isVisible() && !form->testAttribute(Qt::WA_WState_ExplicitShowHide),
+                 form->metaObject()->className());
 }
 
 void TestForms::windowsAsDefined_data()
@@ -189,12 +195,17 @@ void TestForms::exitHandlersEndTheProgram_data()
 void TestForms::exitHandlersEndTheProgram()
 {
     QFETCH(QByteArray, handler);
-    Form1->Show();
     gl2->Show();
     gl4->Show();
-    QVERIFY(QMetaObject::invokeMethod(Form1, handler.constData()));
+    // The handler runs in the program's own event loop and is to end it,
+    // each time anew; a loop it leaves running ends with 1.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    fallback.start(5000);
+    QTimer::singleShot(0, Form1, [&handler] { QMetaObject::invokeMethod(Form1, handler.constData()); });
+    QCOMPARE(Application->Run(), 0);
     QVERIFY(!Form1->isVisible());
-    QVERIFY(Application->Terminated());
 }
 
 void TestForms::showOnVisibleWindowOpensNoCopy()

@@ -947,11 +947,11 @@ void TestPlatform::memoMakesItsViewAtFirstShow()
     // Polished with the rest of the program's windows, but never shown: the
     // box has made no view yet.
     window.ensurePolished();
-    QVERIFY(!memo->hasView());
+    QVERIFY(!memo->findChild<QPlainTextEdit *>());
 
     window.show();
-    QVERIFY(memo->hasView());
-    QPlainTextEdit *view = memo->view();
+    QPlainTextEdit *view = memo->findChild<QPlainTextEdit *>();
+    QVERIFY(view);
     QVERIFY(view->isVisible());
     QCOMPARE(view->geometry(), QRect(0, 0, 120, 60));
     QCOMPARE(view->toPlainText(), QString("один\nдва"));
@@ -973,7 +973,7 @@ void TestPlatform::memoMakesItsViewAtFirstShow()
     QCOMPARE(view->lineWrapMode(), QPlainTextEdit::NoWrap);
     window.show();
     QCOMPARE(view->size(), QSize(90, 40));
-    QCOMPARE(memo->view(), view);
+    QCOMPARE(memo->findChildren<QPlainTextEdit *>(), QList<QPlainTextEdit *>{view}); // the same view, no second
 }
 
 void TestPlatform::loaderRejectsBadDefinition_data()
@@ -1055,7 +1055,6 @@ void TestPlatform::densityScalesControls()
     QFont windowFont = form.client()->font();
     QCOMPARE(windowFont.pixelSize(), -platform::fontHeightForDensity(-11, ppi));
     const int measured = QFontMetrics(windowFont).height();
-    QCOMPARE(form.measuredTextHeight(), measured);
     if (ppi == 96)
         QCOMPARE(measured, 13); // the stand-in face keeps the designed metrics
 
