@@ -6,6 +6,7 @@
 #include "avtr.h"
 #include "button.h"
 #include "definition.h"
+#include "expected.h"
 #include "image.h"
 #include "label.h"
 #include "main.h"
@@ -113,7 +114,9 @@ void TestAccess::everyWindowAndControlHasAName()
     for (TMenuItem *item : Form1->findChildren<TMenuItem *>())
         if (!item->isSeparator())
             QVERIFY2(!item->text().isEmpty(), qPrintable(item->objectName()));
-    QCOMPARE(accessibleText(Form1->findChild<QWidget *>("Button2"), QAccessible::Name), QString("теория"));
+    // A button is read by its caption.
+    for (const expected::Command &b : expected::window("Form1").buttons)
+        QCOMPARE(accessibleText(Form1->findChild<QWidget *>(b.name), QAccessible::Name), b.caption);
 }
 
 void TestAccess::untitledWindowsKeepAnEmptyTitle()

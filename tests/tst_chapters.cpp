@@ -3,6 +3,7 @@
 
 #include "about.h"
 #include "application.h"
+#include "expected.h"
 #include "image.h"
 #include "jpeg.h"
 #include "main.h"
@@ -209,7 +210,7 @@ void TestChapters::textBoxesAsDefined()
     TMemo *box = memoOf(form);
     QVERIFY(box);
     QCOMPARE(box->geometry(), memo);
-    QCOMPARE(form->client()->palette().color(QPalette::Window), QColor(128, 0, 128));
+    QCOMPARE(form->client()->palette().color(QPalette::Window), expected::window(form->objectName()).color);
 
     auto *picture = form->findChild<TImage *>("Image1");
     QCOMPARE(picture != nullptr, !image.isNull());
