@@ -225,7 +225,6 @@ int TApplication::Run()
 
 void TApplication::Terminate()
 {
-    m_terminated = true;
     exit(0);
 }
 

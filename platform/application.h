@@ -41,9 +41,7 @@ public:
     int Run();
     // Ends the event loop after the current event.
     void Terminate();
-    bool Terminated() const { return m_terminated; }
 
-    TForm *MainForm() const { return m_mainForm; }
     const std::vector<TForm *> &forms() const { return m_forms; }
 
     // The standard error box, with the error's message.
@@ -58,7 +56,6 @@ private:
     static double pixelsPerInch();
 
     TForm *m_mainForm = nullptr;
-    bool m_terminated = false;
     std::vector<TForm *> m_forms;
     std::function<void(const QString &)> m_reporter;
 };

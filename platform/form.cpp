@@ -140,8 +140,7 @@ void TForm::applyDensity(double pixelsPerInch)
 {
     m_font.height = platform::fontHeightForDensity(m_font.height, pixelsPerInch);
     platform::awaitFontConfig();
-    m_measuredTextHeight = QFontMetrics(m_font.toQFont()).height();
-    const int measured = m_measuredTextHeight;
+    const int measured = QFontMetrics(m_font.toQFont()).height();
     if (measured != platform::designTextHeight) {
         const auto scale = [measured](int v) { return platform::scaleByTextHeight(v, measured); };
         for (QWidget *w : m_client->findChildren<QWidget *>()) {

@@ -75,11 +75,6 @@ public:
     TPopupMenu *popupMenu() const { return m_popup; }
     void setPopupMenu(TPopupMenu *menu) { m_popup = menu; }
 
-    // The scale factor the last build used: measured text height of the
-    // window font (designed for 13).
-    int measuredTextHeight() const { return m_measuredTextHeight; }
-    bool hasBeenShown() const { return m_shown; }
-
 signals:
     // The main form was closed, which ends the program. The application
     // that registered it listens; a form knows nothing of the application.
@@ -115,6 +110,5 @@ private:
     TFont m_font;
     bool m_autoScroll = false;
     BorderStyle m_borderStyle = bsSizeable;
-    int m_measuredTextHeight = 13;
     bool m_shown = false;
 };

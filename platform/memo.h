@@ -35,10 +35,6 @@ public:
 
     explicit TMemo(QWidget *parent = nullptr);
 
-    // The text view, made now if the box has not been shown yet.
-    QPlainTextEdit *view();
-    bool hasView() const { return m_view != nullptr; }
-
     TStrings lines() const;
     void setLines(const TStrings &lines);
     QColor color() const { return m_color; }
@@ -55,6 +51,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The text view, made now if the box has not been shown yet.
+    QPlainTextEdit *view();
     void applyReadOnly();
     void applyWordWrap();
     void applyScrollBars();

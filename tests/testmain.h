@@ -2,7 +2,18 @@
 
 #include "application.h"
 
+#include <QPointer>
 #include <QTest>
+
+// Closes a window and lets deferred deletes run, so that a window that
+// deleted itself on close is gone before the test looks; true if it is not.
+inline bool closeAndKeep(TForm *form)
+{
+    QPointer<TForm> alive(form);
+    form->Close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return alive;
+}
 
 // The program's own application object stands in for QTest's, so the tests
 // see the same fonts, icon and error handling as the textbook.

@@ -7,6 +7,7 @@
 #include "builder.h"
 #include "button.h"
 #include "definition.h"
+#include "expected.h"
 #include "image.h"
 #include "label.h"
 #include "main.h"
@@ -114,7 +115,9 @@ void TestAccess::everyWindowAndControlHasAName()
     for (TMenuItem *item : Form1->findChildren<TMenuItem *>())
         if (!item->isSeparator())
             QVERIFY2(!item->text().isEmpty(), qPrintable(item->objectName()));
-    QCOMPARE(accessibleText(Form1->findChild<QWidget *>("Button2"), QAccessible::Name), QString("теория"));
+    // A button is read by its caption.
+    for (const expected::Command &b : expected::window("Form1").buttons)
+        QCOMPARE(accessibleText(Form1->findChild<QWidget *>(b.name), QAccessible::Name), b.caption);
 }
 
 void TestAccess::untitledWindowsKeepAnEmptyTitle()
@@ -188,7 +191,7 @@ void TestAccess::chapterTextReadLineByLine()
 {
     gl6->Show();
     QVERIFY(QTest::qWaitForWindowExposed(gl6));
-    QPlainTextEdit *memo = gl6->findChild<TMemo *>("Memo1")->view();
+    QPlainTextEdit *memo = gl6->findChild<TMemo *>("Memo1")->findChild<QPlainTextEdit *>();
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(memo);
     QVERIFY(iface && iface->textInterface());
     QAccessibleTextInterface *text = iface->textInterface();

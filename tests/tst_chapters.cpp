@@ -3,6 +3,7 @@
 
 #include "about.h"
 #include "application.h"
+#include "expected.h"
 #include "image.h"
 #include "jpeg.h"
 #include "main.h"
@@ -29,6 +30,12 @@ namespace {
 TMemo *memoOf(TForm *form)
 {
     return form->findChild<TMemo *>("Memo1");
+}
+
+// The view a text box makes when it is first shown; none before.
+QPlainTextEdit *viewOf(TMemo *memo)
+{
+    return memo->findChild<QPlainTextEdit *>();
 }
 
 // Where a JPEG's marker of the given kind starts, or -1.
@@ -94,10 +101,10 @@ void TestChapters::readingStartsAtTheTop_data()
 void TestChapters::readingStartsAtTheTop()
 {
     QFETCH(TForm *, form);
-    QVERIFY2(!memoOf(form)->hasView(), "shown before this test");
+    QVERIFY2(!viewOf(memoOf(form)), "shown before this test");
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QPlainTextEdit *box = memoOf(form)->view();
+    QPlainTextEdit *box = viewOf(memoOf(form));
     // The caret stands before the heading, so the first key a reader
     // presses moves from there, not from the end of the text.
     QCOMPARE(box->textCursor().position(), 0);
@@ -203,7 +210,7 @@ void TestChapters::textBoxesAsDefined()
     TMemo *box = memoOf(form);
     QVERIFY(box);
     QCOMPARE(box->geometry(), memo);
-    QCOMPARE(form->client()->palette().color(QPalette::Window), QColor(128, 0, 128));
+    QCOMPARE(form->client()->palette().color(QPalette::Window), expected::window(form->objectName()).color);
 
     auto *picture = form->findChild<TImage *>("Image1");
     QCOMPARE(picture != nullptr, !image.isNull());
@@ -219,7 +226,7 @@ void TestChapters::textBoxesAsDefined()
     const QString stored = box->lines().text();
     form->Show();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QPlainTextEdit *view = box->view();
+    QPlainTextEdit *view = viewOf(box);
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
     // Shown, the box's view fills it and holds its lines, laid out in its
     // own face and colours.
@@ -252,7 +259,7 @@ void TestChapters::aboutText()
     // No scroll bar, yet the caret scrolls the box to the last line.
     about_pr->Show();
     QVERIFY(QTest::qWaitForWindowActive(about_pr));
-    QPlainTextEdit *box = memo->view();
+    QPlainTextEdit *box = viewOf(memo);
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
@@ -278,7 +285,7 @@ void TestChapters::textCannotBeChanged()
     const QString before = memo->lines().text();
     form->Show();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    QPlainTextEdit *box = memo->view();
+    QPlainTextEdit *box = viewOf(memo);
     box->moveCursor(QTextCursor::Start);
     box->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor); // a selection to act on
     QGuiApplication::clipboard()->setText("вставка");
@@ -295,7 +302,7 @@ void TestChapters::textCannotBeChanged()
     QCOMPARE(box->toPlainText(), before);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("вставка")); // cut took nothing
 
-    form->Close();
+    QVERIFY(closeAndKeep(form));
     form->Show();
     QCOMPARE(box->toPlainText(), before);
 }
@@ -304,7 +311,7 @@ void TestChapters::selectAllAndCopy()
 {
     gl5->Show();
     QVERIFY(QTest::qWaitForWindowActive(gl5));
-    QPlainTextEdit *box = memoOf(gl5)->view();
+    QPlainTextEdit *box = viewOf(memoOf(gl5));
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
     QFile file(TEXTBOOK_SOURCE_DIR "/content/gl5.txt");
@@ -318,7 +325,7 @@ void TestChapters::viewStateSurvivesClose()
 {
     gl1->Show();
     QVERIFY(QTest::qWaitForWindowActive(gl1));
-    QPlainTextEdit *box = memoOf(gl1)->view();
+    QPlainTextEdit *box = viewOf(memoOf(gl1));
     QScrollBar *bar = box->verticalScrollBar();
     QVERIFY(bar->maximum() > 0);
     QTextCursor cursor = box->textCursor();
@@ -328,7 +335,7 @@ void TestChapters::viewStateSurvivesClose()
     bar->setValue(bar->maximum() / 2);
     const int scroll = bar->value();
 
-    gl1->Close();
+    QVERIFY(closeAndKeep(gl1));
     QVERIFY(!gl1->isVisible());
     gl1->Show();
     QCOMPARE(bar->value(), scroll);
@@ -340,7 +347,7 @@ void TestChapters::longLinesWrapShortLinesStay()
 {
     gl4->Show();
     QVERIFY(QTest::qWaitForWindowExposed(gl4));
-    QPlainTextEdit *box = memoOf(gl4)->view();
+    QPlainTextEdit *box = viewOf(memoOf(gl4));
     int wrapped = 0, single = 0;
     for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
         // Laid out on demand: the box lays out only what it shows.
@@ -372,7 +379,7 @@ void TestChapters::lastLinesReachable()
     QFETCH(TForm *, form);
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QPlainTextEdit *box = memoOf(form)->view();
+    QPlainTextEdit *box = viewOf(memoOf(form));
     QScrollBar *bar = box->verticalScrollBar();
     QVERIFY2(bar->maximum() > 0, "holds more lines than it shows");
     bar->setValue(bar->maximum());

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "avtr.h"
+#include "expected.h"
 #include "label.h"
 #include "main.h"
 #include "ogl.h"
@@ -24,9 +25,15 @@ TRadioButton *option(int n)
     return teor->findChild<TRadioButton *>(QStringLiteral("RadioButton%1").arg(n));
 }
 
+// The chapter windows in the order of the options that open them.
 const QList<TForm *> &chapters()
 {
-    static const QList<TForm *> list = {vstpl, gl1, gl2, gl4, gl5, gl6};
+    static const QList<TForm *> list = [] {
+        QList<TForm *> forms;
+        for (const expected::Option &o : expected::window("teor").options)
+            forms.append(expected::form(o.shows));
+        return forms;
+    }();
     return list;
 }
 
@@ -79,12 +86,18 @@ void TestContents::optionsAsDefined_data()
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("wraps");
-    QTest::newRow("1") << 1 << QRect(8, 24, 113, 17) << "Вступление" << false;
-    QTest::newRow("2") << 2 << QRect(8, 48, 145, 25) << "Палитра инструментов" << true;
-    QTest::newRow("3") << 3 << QRect(8, 72, 153, 25) << "Вкладка кода прогаммы" << true;
-    QTest::newRow("4") << 4 << QRect(8, 96, 145, 25) << "Инспектор объектов" << true;
-    QTest::newRow("5") << 5 << QRect(8, 112, 145, 41) << "Элементы языка" << true;
-    QTest::newRow("6") << 6 << QRect(8, 144, 153, 41) << "Компиляция и запуск приложения" << true;
+    const QList<QPair<QRect, bool>> boxes = {
+        {QRect(8, 24, 113, 17), false}, {QRect(8, 48, 145, 25), true}, {QRect(8, 72, 153, 25), true},
+        {QRect(8, 96, 145, 25), true},  {QRect(8, 112, 145, 41), true}, {QRect(8, 144, 153, 41), true},
+    };
+    const QList<expected::Option> &options = expected::window("teor").options;
+    QCOMPARE(options.size(), boxes.size());
+    for (int n = 1; n <= options.size(); ++n) {
+        const expected::Option &o = options.at(n - 1);
+        QCOMPARE(o.name, QStringLiteral("RadioButton%1").arg(n));
+        QTest::newRow(qPrintable(QString::number(n))) << n << boxes.at(n - 1).first << o.caption
+                                                      << boxes.at(n - 1).second;
+    }
 }
 
 void TestContents::optionsAsDefined()
@@ -96,7 +109,7 @@ void TestContents::optionsAsDefined()
     auto *group = teor->findChild<TGroupBox *>("GroupBox1");
     QVERIFY(group);
     QCOMPARE(group->geometry(), QRect(8, 8, 169, 201));
-    QCOMPARE(group->title(), QString("оглавление"));
+    QCOMPARE(group->title(), expected::window("teor").group);
     TRadioButton *o = option(n);
     QVERIFY(o);
     QCOMPARE(o->parentWidget(), static_cast<QWidget *>(group));
@@ -114,7 +127,7 @@ void TestContents::optionsAsDefined()
     // Stacking follows creation: a later option lies over an earlier one.
     if (n > 1)
         QVERIFY(group->children().indexOf(option(n - 1)) < group->children().indexOf(o));
-    QCOMPARE(teor->windowTitle(), QString());
+    QCOMPARE(teor->windowTitle(), expected::title("teor"));
 }
 
 void TestContents::beforeFirstSelectionTheWindowHoldsTheFocus()
@@ -168,7 +181,7 @@ void TestContents::anotherOptionThenBack()
 
 void TestContents::selectionSurvivesClose()
 {
-    teor->Close();
+    QVERIFY(closeAndKeep(teor));
     QVERIFY(!teor->isVisible());
     teor->Show();
     QCOMPARE(checkedOptions(), QList<int>{5});
@@ -248,7 +261,7 @@ void TestContents::keyboardFocusShowsTheMark()
 
 void TestContents::authorsWindow()
 {
-    QCOMPARE(avtor->windowTitle(), QString());
+    QCOMPARE(avtor->windowTitle(), expected::title("avtor"));
     avtor->Show();
     auto *label = avtor->findChild<TLabel *>("Label1");
     QVERIFY(label);

@@ -5,6 +5,7 @@
 #include "application.h"
 #include "avtr.h"
 #include "button.h"
+#include "expected.h"
 #include "image.h"
 #include "label.h"
 #include "main.h"
@@ -22,22 +23,16 @@
 #include <QFile>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 namespace {
 
-struct MenuEntry
-{
-    QString name;
-    QString caption;
-    QList<MenuEntry> items;
-};
-
-void compareMenu(const QList<QAction *> &actions, const QList<MenuEntry> &expected, const QString &path)
+void compareMenu(const QList<QAction *> &actions, const QList<expected::MenuEntry> &expected, const QString &path)
 {
     QCOMPARE(actions.size(), expected.size());
     for (int i = 0; i < actions.size(); ++i) {
         QAction *a = actions.at(i);
-        const MenuEntry &e = expected.at(i);
+        const expected::MenuEntry &e = expected.at(i);
         const QString where = path + "/" + e.name;
         QVERIFY2(a->objectName() == e.name, qPrintable(where + " is " + a->objectName()));
         QCOMPARE(a->property("Caption").toString(), e.caption);
@@ -78,7 +73,7 @@ private slots:
     void contextMenuOverEveryControl();
     void scrollsWhenSmallerThanItsControls();
     void applicationIcon();
-    // Last: once the program is told to end, no event loop runs again.
+    // Last: each ends the program's event loop.
     void exitHandlersEndTheProgram_data();
     void exitHandlersEndTheProgram();
 };
@@ -99,18 +94,24 @@ void TestForms::registryInCreationOrder()
 {
     const std::vector<TForm *> &forms = Application->forms();
     const QList<TForm *> registry = {Form1, vstpl, gl1, gl2, about_pr, gl4, gl5, gl6, teor, avtor};
-    const QStringList classes = {"TForm1", "Tvstpl", "Tgl1", "Tgl2", "Tabout_pr",
-                                 "Tgl4", "Tgl5", "Tgl6", "Tteor", "Tavtor"};
-    QCOMPARE(int(forms.size()), 10);
-    for (int i = 0; i < 10; ++i) {
-        QVERIFY2(registry.at(i) == forms.at(i), qPrintable(classes.at(i)));
-        QCOMPARE(forms.at(i)->metaObject()->className(), classes.at(i).toLatin1());
-        QCOMPARE(forms.at(i)->objectName(), classes.at(i).mid(1) == "Form1" ? "Form1" : classes.at(i).mid(1));
+    const QList<expected::Window> &windows = expected::windows();
+    QCOMPARE(int(forms.size()), int(windows.size()));
+    QCOMPARE(int(forms.size()), int(registry.size()));
+    for (int i = 0; i < int(forms.size()); ++i) {
+        const QString className = windows.at(i).className;
+        QVERIFY2(registry.at(i) == forms.at(i), qPrintable(className));
+        QCOMPARE(forms.at(i)->metaObject()->className(), className.toLatin1());
+        QCOMPARE(forms.at(i)->objectName(), windows.at(i).name);
     }
-    QCOMPARE(Application->MainForm(), static_cast<TForm *>(Form1));
+    // The first window created is the main one: it owns the others.
+    QVERIFY(!Form1->parentWidget());
+    QCOMPARE(Form1->findChildren<TForm *>(Qt::FindDirectChildrenOnly), QList<TForm *>(registry.mid(1)));
     QVERIFY(Form1->testAttribute(Qt::WA_WState_Created)); // native window made at once
+    // Built hidden, and never shown yet: Qt marks a widget once it is shown
+    // or hidden explicitly.
     for (TForm *form : forms)
-        QVERIFY2(!form->hasBeenShown(), form->metaObject()->className());
+        QVERIFY2(!form->isVisible() && !form->testAttribute(Qt::WA_WState_ExplicitShowHide),
+                 form->metaObject()->className());
 }
 
 void TestForms::windowsAsDefined_data()
@@ -119,17 +120,9 @@ void TestForms::windowsAsDefined_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QColor>("color");
-
-    const QColor purple(128, 0, 128), white(255, 255, 255);
-    QTest::newRow("vstpl") << static_cast<TForm *>(vstpl) << "Вступление" << QSize(562, 460) << purple;
-    QTest::newRow("gl1") << static_cast<TForm *>(gl1) << "Палитра инструментов" << QSize(729, 427) << purple;
-    QTest::newRow("gl2") << static_cast<TForm *>(gl2) << "Вкладка кода программы" << QSize(563, 680) << purple;
-    QTest::newRow("about_pr") << static_cast<TForm *>(about_pr) << "О программе" << QSize(484, 306) << purple;
-    QTest::newRow("gl4") << static_cast<TForm *>(gl4) << "Инспектор объектов" << QSize(761, 695) << purple;
-    QTest::newRow("gl5") << static_cast<TForm *>(gl5) << "Элементы языка" << QSize(516, 460) << purple;
-    QTest::newRow("gl6") << static_cast<TForm *>(gl6) << "Компиляция и запуск приложения" << QSize(498, 474) << purple;
-    QTest::newRow("teor") << static_cast<TForm *>(teor) << "" << QSize(188, 220) << white;
-    QTest::newRow("avtor") << static_cast<TForm *>(avtor) << "" << QSize(399, 135) << purple;
+    for (const expected::Window &w : expected::windows())
+        if (w.client.isValid())
+            QTest::newRow(qPrintable(w.name)) << expected::form(w.name) << w.title << w.client << w.color;
 }
 
 void TestForms::windowsAsDefined()
@@ -138,6 +131,7 @@ void TestForms::windowsAsDefined()
     QFETCH(QString, title);
     QFETCH(QSize, client);
     QFETCH(QColor, color);
+    QVERIFY(form);
     QCOMPARE(form->windowTitle(), title);
     QCOMPARE(form->size(), client);
     QCOMPARE(form->minimumSize(), client);
@@ -155,46 +149,54 @@ void TestForms::handlersShowTheirWindow_data()
 {
     QTest::addColumn<QByteArray>("handler");
     QTest::addColumn<TForm *>("target");
-    const QList<QPair<const char *, TForm *>> table = {
-        {"Button1Click", about_pr}, {"Button2Click", teor},
-        {"N11Click", vstpl},        {"N25Click", vstpl},
-        {"N12Click", gl1},          {"N26Click", gl1},
-        {"N13Click", gl2},          {"N27Click", gl2},
-        {"N17Click", gl4},          {"N29Click", gl4},
-        {"N18Click", gl5},          {"N30Click", gl5},
-        {"N19Click", gl6},          {"N31Click", gl6},
-        {"N20Click", about_pr},     {"N2Click", about_pr},
-        {"N21Click", avtor},        {"N3Click", avtor},
-    };
-    for (const auto &[handler, target] : table)
-        QTest::newRow(handler) << QByteArray(handler) << target;
+    for (const expected::Command &c : expected::commands(expected::window("Form1")))
+        if (!c.shows.isEmpty())
+            QTest::newRow(qPrintable(c.name + "Click")) << (c.name + "Click").toLatin1() << expected::form(c.shows);
 }
 
 void TestForms::handlersShowTheirWindow()
 {
     QFETCH(QByteArray, handler);
     QFETCH(TForm *, target);
+    QVERIFY(target);
     QVERIFY(QMetaObject::invokeMethod(Form1, handler.constData()));
     for (TForm *form : Application->forms())
         QCOMPARE(form->isVisible(), form == target || (form == Form1 && Form1->isVisible()));
+
+    // The control the handler is named after runs it.
+    target->hide();
+    const QString control = QString::fromLatin1(handler.chopped(int(qstrlen("Click"))));
+    if (auto *button = Form1->findChild<TButton *>(control))
+        button->click();
+    else if (auto *item = Form1->findChild<QAction *>(control))
+        item->trigger();
+    else
+        QFAIL(qPrintable("no control " + control));
+    QVERIFY(target->isVisible());
 }
 
 void TestForms::exitHandlersEndTheProgram_data()
 {
     QTest::addColumn<QByteArray>("handler");
-    for (const char *h : {"Button3Click", "N16Click", "N10Click", "N7Click"})
-        QTest::newRow(h) << QByteArray(h);
+    for (const expected::Command &c : expected::commands(expected::window("Form1")))
+        if (c.closes == "Form1")
+            QTest::newRow(qPrintable(c.name + "Click")) << (c.name + "Click").toLatin1();
 }
 
 void TestForms::exitHandlersEndTheProgram()
 {
     QFETCH(QByteArray, handler);
-    Form1->Show();
     gl2->Show();
     gl4->Show();
-    QVERIFY(QMetaObject::invokeMethod(Form1, handler.constData()));
+    // The handler runs in the program's own event loop and is to end it,
+    // each time anew; a loop it leaves running ends with 1.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    fallback.start(5000);
+    QTimer::singleShot(0, Form1, [&handler] { QMetaObject::invokeMethod(Form1, handler.constData()); });
+    QCOMPARE(Application->Run(), 0);
     QVERIFY(!Form1->isVisible());
-    QVERIFY(Application->Terminated());
 }
 
 void TestForms::showOnVisibleWindowOpensNoCopy()
@@ -211,13 +213,13 @@ void TestForms::showOnVisibleWindowOpensNoCopy()
 
 void TestForms::mainWindowLayout()
 {
-    QCOMPARE(Form1->windowTitle(), QString("электронный учебник"));
-    QCOMPARE(Form1->outerWidth(), 537);
-    QCOMPARE(Form1->outerHeight(), 634);
+    const expected::Window &main = expected::window("Form1");
+    QCOMPARE(Form1->windowTitle(), main.title);
+    QCOMPARE(QSize(Form1->property("Width").toInt(), Form1->property("Height").toInt()), main.outer);
     QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(Form1->windowFlags() & Qt::WindowMaximizeButtonHint);
-    QVERIFY(Form1->maximumSize().width() > 537); // resizable
-    QCOMPARE(Form1->client()->palette().color(QPalette::Window), QColor(255, 255, 255));
+    QVERIFY(Form1->maximumSize().width() > main.outer.width()); // resizable
+    QCOMPARE(Form1->client()->palette().color(QPalette::Window), main.color);
 
     auto *label = Form1->findChild<TLabel *>("Label1");
     QCOMPARE(label->text(), QString("ЭЛЕКТРОННЫЙ УЧЕБНИК ПО \"MORVANE QUARNEL 2007\""));
@@ -234,17 +236,19 @@ void TestForms::mainWindowLayout()
     QCOMPARE(image->geometry(), QRect(48, 120, 300, 450));
     QCOMPARE(image->picture().image().size(), QSize(300, 450));
 
-    struct B { const char *name, *caption; QRect geometry; };
-    for (const B &b : {B{"Button2", "теория", {392, 336, 121, 33}}, B{"Button3", "выход", {392, 536, 121, 33}},
-                       B{"Button1", "о программе", {392, 272, 121, 33}}}) {
+    const QHash<QString, QRect> placed = {
+        {"Button1", {392, 272, 121, 33}}, {"Button2", {392, 336, 121, 33}}, {"Button3", {392, 536, 121, 33}}};
+    QCOMPARE(main.buttons.size(), placed.size());
+    for (const expected::Command &b : main.buttons) {
         auto *button = Form1->findChild<TButton *>(b.name);
-        QVERIFY2(button, b.name);
-        QCOMPARE(button->text(), QString(b.caption));
-        QCOMPARE(button->geometry(), b.geometry);
+        QVERIFY2(button, qPrintable(b.name));
+        QCOMPARE(button->text(), b.caption);
+        QCOMPARE(button->geometry(), placed.value(b.name));
         QCOMPARE(button->font().pixelSize(), 16);
         QVERIFY(button->font().bold());
         // The caption fits inside the button with room for its frame.
-        QVERIFY2(QFontMetrics(button->font()).horizontalAdvance(button->text()) <= button->width() - 8, b.name);
+        QVERIFY2(QFontMetrics(button->font()).horizontalAdvance(button->text()) <= button->width() - 8,
+                 qPrintable(b.name));
     }
     // Stacking follows creation: the picture at the bottom, the buttons on top.
     const QObjectList children = Form1->client()->children();
@@ -254,29 +258,11 @@ void TestForms::mainWindowLayout()
 
 void TestForms::menusAsDefined()
 {
-    const QList<MenuEntry> bar = {
-        {"N8", "оглавление", {{"N11", "введение", {}}, {"N12", "Палитра инструментов", {}},
-                              {"N13", "Вкладка кода программы", {}},
-                              {"N14", "Элементы", {{"N17", "Инспектор объектов", {}}, {"N18", "Элементы языка", {}},
-                                                   {"N19", "Компиляция и запуск приложения", {}}}},
-                              {"N15", "-", {}}, {"N16", "выход", {}}}},
-        {"N9", "справка", {{"N20", "о программе", {}}, {"N21", "авторы", {}}}},
-        {"N10", "выход", {}},
-    };
-    const QList<MenuEntry> popup = {
-        {"N1", "оглавление", {{"N25", "введение", {}}, {"N26", "Палитра документов", {}},
-                              {"N27", "Вкладка кода программы", {}},
-                              {"N28", "Элементы", {{"N29", "Инспектор объектов", {}}, {"N30", "Элементы языка", {}},
-                                                   {"N31", "Компиляция и запуск приложения", {}}}}}},
-        {"N2", "о программе", {}},
-        {"N3", "авторы", {}},
-        {"N6", "-", {}},
-        {"N7", "выход", {}},
-    };
+    const expected::Window &main = expected::window("Form1");
     QCOMPARE(Form1->menu()->objectName(), QString("MainMenu1"));
     QCOMPARE(Form1->popupMenu()->objectName(), QString("PopupMenu1"));
-    compareMenu(Form1->menu()->actions(), bar, "MainMenu1");
-    compareMenu(Form1->popupMenu()->actions(), popup, "PopupMenu1");
+    compareMenu(Form1->menu()->actions(), main.menuBar, "MainMenu1");
+    compareMenu(Form1->popupMenu()->actions(), main.contextMenu, "PopupMenu1");
 
     // Both menus, down to a submenu, show in the windows' own default face
     // and height.

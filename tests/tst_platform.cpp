@@ -305,6 +305,7 @@ private slots:
     void createFormEmptiesReferenceOnFailure_data();
     void createFormEmptiesReferenceOnFailure();
     void errorInHandlerShowsBoxAndGoesOn();
+    void closeHidesSecondaryAndKeepsIt_data();
     void closeHidesSecondaryAndKeepsIt();
     void menuArrowsReachTheBaseStyleWithStablePalettes();
     void hiddenPopupKeepsOneFocusLinkAtMost();
@@ -954,11 +955,11 @@ void TestPlatform::memoMakesItsViewAtFirstShow()
     // Polished with the rest of the program's windows, but never shown: the
     // box has made no view yet.
     window.ensurePolished();
-    QVERIFY(!memo->hasView());
+    QVERIFY(!memo->findChild<QPlainTextEdit *>());
 
     window.show();
-    QVERIFY(memo->hasView());
-    QPlainTextEdit *view = memo->view();
+    QPlainTextEdit *view = memo->findChild<QPlainTextEdit *>();
+    QVERIFY(view);
     QVERIFY(view->isVisible());
     QCOMPARE(view->geometry(), QRect(0, 0, 120, 60));
     QCOMPARE(view->toPlainText(), QString("один\nдва"));
@@ -980,7 +981,7 @@ void TestPlatform::memoMakesItsViewAtFirstShow()
     QCOMPARE(view->lineWrapMode(), QPlainTextEdit::NoWrap);
     window.show();
     QCOMPARE(view->size(), QSize(90, 40));
-    QCOMPARE(memo->view(), view);
+    QCOMPARE(memo->findChildren<QPlainTextEdit *>(), QList<QPlainTextEdit *>{view}); // the same view, no second
 }
 
 void TestPlatform::parserGivesAPlainValue()
@@ -1119,7 +1120,6 @@ void TestPlatform::densityScalesControls()
     QFont windowFont = form.client()->font();
     QCOMPARE(windowFont.pixelSize(), -platform::fontHeightForDensity(-11, ppi));
     const int measured = QFontMetrics(windowFont).height();
-    QCOMPARE(form.measuredTextHeight(), measured);
     if (ppi == 96)
         QCOMPARE(measured, 13); // the stand-in face keeps the designed metrics
 
@@ -1308,20 +1308,42 @@ void TestPlatform::errorInHandlerShowsBoxAndGoesOn()
     Application->setErrorReporter(nullptr);
 }
 
+void TestPlatform::closeHidesSecondaryAndKeepsIt_data()
+{
+    QTest::addColumn<bool>("byWindowSystem");
+    QTest::newRow("Close") << false;
+    QTest::newRow("the close box") << true; // the window system's close request
+}
+
 void TestPlatform::closeHidesSecondaryAndKeepsIt()
 {
+    QFETCH(bool, byWindowSystem);
     TTestForm owner;
     buildTestForm(&owner, QJsonDocument(validDefinition()).toJson(), 96);
     auto *form = new TTestForm(&owner);
     buildTestForm(form, QJsonDocument(validDefinition()).toJson(), 96);
     QPointer<TTestForm> alive(form);
     form->Show();
-    QVERIFY(form->isVisible());
-    form->Close();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->move(form->pos() + QPoint(7, 5)); // moved by the user
+    const QRect placed = form->geometry();
+    const WId native = form->winId();
+
+    if (byWindowSystem)
+        form->windowHandle()->close();
+    else
+        form->Close();
+    // A window that deletes itself on close goes only once deferred deletes run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(alive, "the window was destroyed");
     QVERIFY(!form->isVisible());
-    QVERIFY(alive); // hidden, not destroyed
+    QCOMPARE(form->winId(), native); // its native window kept for the next Show
+
     form->Show();
-    QVERIFY(form->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->geometry(), placed); // back where it was, not centred anew
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(alive);
 }
 
 void TestPlatform::menuArrowsReachTheBaseStyleWithStablePalettes()

@@ -13,7 +13,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import MAIN_TITLE, _spawn, wait_until  # noqa: E402
+from xsession import (BUTTONS, CONTENTS_SIZE, MAIN_TITLE, OPTION_CAPTIONS, TITLES, WINDOWS,  # noqa: E402
+                      _spawn, menu_captions, menu_item_for, wait_until)
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 
@@ -103,34 +104,33 @@ class ScreenReader(unittest.TestCase):
     def test_buttons_and_menu_items_are_found_by_name(self):
         main = self.window(MAIN_TITLE)
         self.assertIn(main.getRoleName(), ("frame", "window"))
-        for caption in ("о программе", "теория", "выход"):
+        for caption in BUTTONS.values():
             self.assertEqual(self.find(caption, "push button", main).name, caption)
-        for caption in ("оглавление", "справка", "введение", "Палитра инструментов",
-                        "Вкладка кода программы", "Элементы", "Инспектор объектов",
-                        "Элементы языка", "Компиляция и запуск приложения", "авторы"):
+        # The menu bar's items, but for those that read as a button does.
+        items = [c for c in menu_captions("MainMenu1") if c not in BUTTONS.values()]
+        self.assertTrue(items)
+        for caption in dict.fromkeys(items):
             with self.subTest(menu_item=caption):
                 self.find(caption, "menu item", main)
 
     def test_theory_and_a_chapter_item_open_their_windows(self):
         main = self.window(MAIN_TITLE)
-        self.press(self.find("теория", "push button", main))
+        self.press(self.find(BUTTONS["Button2"], "push button", main))
         contents = self.window("Оглавление")
         self.assertEqual(contents.getRoleName(), "dialog")
-        wait_until(lambda: [w for w in self.app.visible_windows() if w.client_size() == (188, 220)],
+        wait_until(lambda: [w for w in self.app.visible_windows() if w.client_size() == CONTENTS_SIZE],
                    message="the contents window on screen")
-        self.press(self.find("Инспектор объектов", "menu item", main))
-        wait_until(lambda: self.app.titled("Инспектор объектов")
-                   and self.app.titled("Инспектор объектов")[0].viewable(),
+        self.press(self.find(menu_item_for("gl4"), "menu item", main))
+        wait_until(lambda: self.app.titled(TITLES["gl4"])
+                   and self.app.titled(TITLES["gl4"])[0].viewable(),
                    message="the object inspector chapter on screen")
 
     def test_contents_options_are_radio_buttons_of_one_group(self):
         main = self.window(MAIN_TITLE)
-        self.press(self.find("теория", "push button", main))
+        self.press(self.find(BUTTONS["Button2"], "push button", main))
         contents = self.window("Оглавление")
-        captions = ["Вступление", "Палитра инструментов", "Вкладка кода прогаммы",
-                    "Инспектор объектов", "Элементы языка", "Компиляция и запуск приложения"]
-        options = [self.find(caption, None, contents) for caption in captions]
-        group = self.find("оглавление", None, contents)
+        options = [self.find(caption, None, contents) for caption in OPTION_CAPTIONS]
+        group = self.find(WINDOWS["teor"]["group"], None, contents)
         pyatspi = self.pyatspi
 
         def checked():
@@ -145,33 +145,31 @@ class ScreenReader(unittest.TestCase):
                           if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
                 self.assertEqual(labels, [group])
         self.assertEqual(checked(), [False] * 6)
-        for chosen, title in ((3, "Инспектор объектов"), (1, "Палитра инструментов")):
+        for chosen in (3, 1):
             self.press(options[chosen])
-            self.window(title)
+            self.window(TITLES[WINDOWS["teor"]["options"][chosen]["shows"]])
             expected = [i == chosen for i in range(6)]
             wait_until(lambda: checked() == expected,
                        message="only option %d checked (seen %r)" % (chosen, checked()))
 
     def test_chapter_text_is_read_as_stored(self):
         main = self.window(MAIN_TITLE)
-        self.press(self.find("Элементы языка", "menu item", main))
-        chapter = self.window("Элементы языка")
+        self.press(self.find(menu_item_for("gl5"), "menu item", main))
+        chapter = self.window(TITLES["gl5"])
         self.pump()
         boxes = [n for n in walk(chapter) if n.getRoleName() in ("text", "entry", "paragraph", "document text")]
         self.assertEqual(len(boxes), 1, [(n.getRoleName(), n.name) for n in walk(chapter)])
         box = boxes[0]
-        self.assertEqual(box.name, "Элементы языка")
+        self.assertEqual(box.name, TITLES["gl5"])
         text = box.queryText()
         # Blank and space-only lines included, to the last character.
         self.assertEqual(text.getText(0, -1), stored("gl5.txt"))
 
     def test_every_picture_is_described(self):
         main = self.window(MAIN_TITLE)
-        for item, title in (("Палитра инструментов", "Палитра инструментов"),
-                            ("Вкладка кода программы", "Вкладка кода программы"),
-                            ("Инспектор объектов", "Инспектор объектов")):
-            self.press(self.find(item, "menu item", main))
-            self.window(title)
+        for name in ("gl1", "gl2", "gl4"):
+            self.press(self.find(menu_item_for(name), "menu item", main))
+            self.window(TITLES[name])
         wait_until(lambda: self.pump() or len([n for n in walk(self.accessible_app)
                                                if n.getRoleName() == "image"]) == 4,
                    message="the cover and the three illustrations")

@@ -10,13 +10,13 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import (AUTHORS, CONTENTS, CONTENTS_SIZE, CONTEXT_AUTHORS, MENU_BAR, App,  # noqa: E402
+from xsession import (AUTHORS, CONTENTS, CONTENTS_SIZE, CONTEXT_AUTHORS, MENU_BAR, TITLES, App,  # noqa: E402
                       SessionTestCase, dialogs_of, wait_until)
 
 # The application's name; the box's text ("Сбой, вызванный тестом") is
 # drawn, not exposed to X, and the in-process tests read it.
 BOX_TITLE = "textbook"
-ABOUT = "О программе"
+ABOUT = TITLES["about_pr"]
 FAILING = [("menu bar", AUTHORS), ("context menu", CONTEXT_AUTHORS)]
 # The "выход" button as designed (left 392, top 536, 121 x 33) under the
 # menu bar of about 20 pixels, as the exit tests click it.

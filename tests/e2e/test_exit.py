@@ -8,7 +8,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import CONTENTS, CONTEXT, EXIT_TIMEOUT, App, XSession, wait_until  # noqa: E402
+from xsession import CONTENTS, CONTEXT, EXIT_TIMEOUT, TITLES, App, XSession, wait_until  # noqa: E402
 
 # The "выход" button as designed: left 392, top 536, 121 × 33, in the client
 # area under the menu bar. The bar is one line of the menu font, about 20
@@ -73,8 +73,8 @@ class ExitCommands(unittest.TestCase):
                     # The contents window first: opened by its button, which
                     # keeps the focus, as the context menu leaves it there.
                     app.open_new(CONTENTS)
-                    app.open(CONTEXT["Вступление"], "Вступление")
-                    app.open(CONTEXT["Элементы языка"], "Элементы языка")
+                    app.open(CONTEXT[TITLES["vstpl"]], TITLES["vstpl"])
+                    app.open(CONTEXT[TITLES["gl5"]], TITLES["gl5"])
                     self.assertEqual(len(app.visible_windows()), 4)
                     app.assert_running()
 
@@ -92,11 +92,11 @@ class ExitCommands(unittest.TestCase):
         app = App(self.session, xsession.binary())
         self.addCleanup(app.stop)
         app.start()
-        intro = app.open(CONTEXT["Вступление"], "Вступление")
+        intro = app.open(CONTEXT[TITLES["vstpl"]], TITLES["vstpl"])
         app.close_window(intro)
         wait_until(intro.off_screen, message="%r closed" % intro)
         # Still answering after the close was handled.
-        app.open(CONTEXT["О программе"], "О программе")
+        app.open(CONTEXT[TITLES["about_pr"]], TITLES["about_pr"])
         app.assert_running()
         self.assertTrue(app.main.viewable())
 

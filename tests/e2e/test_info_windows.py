@@ -8,9 +8,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
 from xsession import (AUTHORS, AUTHORS_SIZE, CLIENT_SIZES, CONTEXT, CONTEXT_AUTHORS,  # noqa: E402
-                      MENU_BAR, SessionTestCase, wait_until)
+                      MENU_BAR, TITLES, SessionTestCase, wait_until)
 
-ABOUT = "О программе"
+ABOUT = TITLES["about_pr"]
 # The "о программе" button is third in tab order: two Tabs from "теория".
 ABOUT_BUTTON = "Tab Tab space"
 

@@ -9,7 +9,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import CONTENTS, CONTENTS_SIZE, CONTEXT, MENU_BAR, Running, wait_until  # noqa: E402
+from xsession import CONTENTS, CONTENTS_SIZE, CONTEXT, MENU_BAR, TITLES, Running, wait_until  # noqa: E402
 
 
 def focused_window(session):
@@ -38,14 +38,14 @@ class MenuBarByKeyboard(unittest.TestCase):
             self.assertTrue(main["y"] + 10 <= menu["y"] <= main["y"] + 40, (menu, main))
             # Its first item is "введение".
             app.type("Down Return")
-            wait_until(lambda: app.titled("Вступление"), message="the introduction")
+            wait_until(lambda: app.titled(TITLES["vstpl"]), message="the introduction")
 
     def test_leaving_the_menu_bar_gives_the_keys_back_to_the_button(self):
         # Space on "теория" opens the contents window: it shows where the
         # keys went.
         cases = [
             ("left with Escape", "F10 |1 Escape |0 Escape"),
-            ("after a command", MENU_BAR["Вступление"]),
+            ("after a command", MENU_BAR[TITLES["vstpl"]]),
         ]
         for name, script in cases:
             with self.subTest(case=name), Running() as (_, app):
@@ -66,13 +66,13 @@ class WindowsShownFromTheKeyboard(unittest.TestCase):
         # Each way to the introduction from the keyboard, with the chapter
         # hidden and with it already open behind the main window.
         ways = [
-            ("menu bar", MENU_BAR["Вступление"]),
-            ("context menu key", CONTEXT["Вступление"]),
-            ("Shift+F10", CONTEXT["Вступление"].replace("Menu", "shift+F10", 1)),
+            ("menu bar", MENU_BAR[TITLES["vstpl"]]),
+            ("context menu key", CONTEXT[TITLES["vstpl"]]),
+            ("Shift+F10", CONTEXT[TITLES["vstpl"]].replace("Menu", "shift+F10", 1)),
         ]
         for name, script in ways:
             with self.subTest(way=name), Running() as (_, app):
-                chapter = app.open(script, "Вступление")
+                chapter = app.open(script, TITLES["vstpl"])
                 self.assertHasTheKeys(app, chapter)
                 click_main(app)
                 app.type(script)

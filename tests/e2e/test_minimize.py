@@ -7,7 +7,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import AUTHORS, CONTENTS, CONTEXT, SessionTestCase, wait_until  # noqa: E402
+from xsession import AUTHORS, CONTENTS, CONTEXT, TITLES, SessionTestCase, wait_until  # noqa: E402
 
 
 class MinimizingTheMainWindow(SessionTestCase):
@@ -15,8 +15,8 @@ class MinimizingTheMainWindow(SessionTestCase):
     def open_several(self):
         # By the context menu, so that the "теория" button keeps the focus.
         contents = self.app.open_new(CONTENTS)
-        intro = self.app.open(CONTEXT["Вступление"], "Вступление")
-        about = self.app.open(CONTEXT["О программе"], "О программе")
+        intro = self.app.open(CONTEXT[TITLES["vstpl"]], TITLES["vstpl"])
+        about = self.app.open(CONTEXT[TITLES["about_pr"]], TITLES["about_pr"])
         windows = [self.app.main, contents, intro, about]
         self.assertEqual(sorted(w.id for w in self.app.visible_windows()),
                          sorted(w.id for w in windows))
@@ -56,7 +56,7 @@ class MinimizingTheMainWindow(SessionTestCase):
         wait_until(lambda: len(self.app.visible_windows()) == 3, message="three windows back")
         self.assertEqual(sorted(w.id for w in self.app.visible_windows()),
                          sorted([self.app.main.id, contents.id, about.id]))
-        self.assertEqual(self.app.titled("Вступление"), [])
+        self.assertEqual(self.app.titled(TITLES["vstpl"]), [])
 
 
 class OneTaskForTheWholeProgram(SessionTestCase):

@@ -14,7 +14,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import (CONTEXT, MENU_BAR, MAIN_TITLE, App, XSession, _spawn, _stop,  # noqa: E402
+from xsession import (CONTEXT, MENU_BAR, MAIN_TITLE, TITLES, App, XSession, _spawn, _stop,  # noqa: E402
                       wait_until)
 from test_soak import Driver  # noqa: E402
 
@@ -278,7 +278,7 @@ class NoFileTouched(unittest.TestCase):
             for index in range(6):
                 driver.option(index)
             # Copying puts the text on the clipboard: an X selection, not a file.
-            driver.text_keys("Вступление", ["ctrl+a", "ctrl+c"])
+            driver.text_keys(TITLES["vstpl"], ["ctrl+a", "ctrl+c"])
             driver.close_all()
         app.keys(exit_script)
         code = app.strace.wait(30)

@@ -10,7 +10,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
 from xsession import CLIENT_SIZES, CONTENTS, CONTENTS_SIZE, AUTHORS, AUTHORS_SIZE  # noqa: E402
-from xsession import MAIN_OUTER, MENU_BAR, Running, SessionTestCase, centred, wait_until  # noqa: E402
+from xsession import MAIN_OUTER, TITLES, MENU_BAR, Running, SessionTestCase, centred, wait_until  # noqa: E402
 
 
 def scaled(size, dpi):
@@ -95,7 +95,7 @@ class SecondaryWindowsOnLargeScreen(SessionTestCase):
             self.assertCentred(authors, AUTHORS_SIZE)
 
     def test_windows_opened_one_after_another_stack_in_that_order(self):
-        titles = ["Вкладка кода программы", "Инспектор объектов", "Компиляция и запуск приложения"]
+        titles = [TITLES["gl2"], TITLES["gl4"], TITLES["gl6"]]
         opened = []
         for title in titles:
             window = self.app.open(MENU_BAR[title], title)
@@ -118,7 +118,7 @@ class TallWindowOnShortScreen(SessionTestCase):
     screen = (1024, 700)
 
     def test_window_taller_than_the_screen_starts_at_the_top(self):
-        title = "Инспектор объектов"
+        title = TITLES["gl4"]
         window = self.app.open(MENU_BAR[title], title)
         outer = self.assertCentred(window, CLIENT_SIZES[title])
         self.assertGreater(outer[3], self.screen[1])
@@ -168,7 +168,7 @@ class PlacementUnderQtScaling(unittest.TestCase):
                 with self.subTest(window="authors"):
                     self.assertPlaced(app.open_new(AUTHORS), screen, scaled(AUTHORS_SIZE, dpi))
                 # Shown again, a window stays to the pixel where it was.
-                title = "О программе"
+                title = TITLES["about_pr"]
                 with self.subTest(window=title, shown="again"):
                     window = opened[title]
                     first = window.settled_outer()

@@ -8,9 +8,9 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import CLIENT_SIZES, CONTEXT, MENU_BAR, SessionTestCase, wait_until  # noqa: E402
+from xsession import CLIENT_SIZES, CONTEXT, MENU_BAR, TITLES, SessionTestCase, wait_until  # noqa: E402
 
-INTRO = "Вступление"
+INTRO = TITLES["vstpl"]
 
 
 class ClosingAndShowingAgain(SessionTestCase):
@@ -58,17 +58,17 @@ class ClosingAndShowingAgain(SessionTestCase):
     def test_showing_an_open_window_raises_it_and_opens_no_second_one(self):
         intro = self.app.open(MENU_BAR[INTRO], INTRO)
         place = intro.settled_outer()
-        about = self.app.open(MENU_BAR["О программе"], "О программе")
+        about = self.app.open(MENU_BAR[TITLES["about_pr"]], TITLES["about_pr"])
         stacking = [w.id for w in self.session.clients()]
         self.assertLess(stacking.index(intro.id), stacking.index(about.id))
 
         for how, script in (("menu bar", MENU_BAR[INTRO]), ("context menu", CONTEXT[INTRO])):
             with self.subTest(shown_again_by=how):
                 # Behind another window before each show.
-                self.show_on_top(MENU_BAR["О программе"], about)
+                self.show_on_top(MENU_BAR[TITLES["about_pr"]], about)
                 self.show_on_top(script, intro)
                 self.assertEqual(self.app.titled(INTRO), [intro])
-                self.assertEqual(len(self.app.titled("О программе")), 1)
+                self.assertEqual(len(self.app.titled(TITLES["about_pr"])), 1)
                 self.assertEqual(intro.settled_outer(), place)
                 self.assertEqual(len(self.app.windows()), 3, self.app.windows())
 

@@ -20,8 +20,9 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import (AUTHORS, CONTENTS, CONTEXT, CONTEXT_AUTHORS, MENU_BAR, App,  # noqa: E402
-                      SessionTestCase, XSession, clipboard_text, resident_kb, top_level_windows, wait_until)
+from xsession import (AUTHORS, CONTENTS, CONTEXT, CONTEXT_AUTHORS, MENU_BAR, OPTION_CHAPTERS,  # noqa: E402
+                      TITLES, App, SessionTestCase, XSession, clipboard_text, resident_kb,
+                      top_level_windows, wait_until)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 EVENTS = int(os.environ.get("SOAK_EVENTS", "150"))
@@ -31,14 +32,11 @@ SEED = int(os.environ.get("SOAK_SEED", "2007"))
 RSS_GROWTH_LIMIT_KB = 1024
 WINDOW_COUNT = 10
 
-ABOUT = "О программе"
+ABOUT = TITLES["about_pr"]
 # The "о программе" button is third in tab order; one more Tab goes round to
 # "теория" again, which keeps the focus on it between events.
 ABOUT_BUTTON = "Tab Tab space"
 BACK_TO_CONTENTS_BUTTON = "Tab"
-# The contents window's options in order, and the chapter each one shows.
-OPTION_CHAPTERS = ["Вступление", "Палитра инструментов", "Вкладка кода программы",
-                   "Инспектор объектов", "Элементы языка", "Компиляция и запуск приложения"]
 # Keys a reader may press in a text box: moving, selecting, and trying to
 # change a read-only text (typing, deleting, cutting, pasting, undoing).
 TEXT_KEYS = ["Up", "Down", "Left", "Right", "Prior", "Next", "Home", "End", "ctrl+Home",

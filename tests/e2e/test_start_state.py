@@ -7,8 +7,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import (CONTEXT, MAIN_OUTER, App, SessionTestCase, XSession, _spawn, _stop,  # noqa: E402
-                      binary, wait_until)
+from xsession import (CONTEXT, MAIN_OUTER, TITLES, App, SessionTestCase, XSession, _spawn,  # noqa: E402
+                      _stop, binary, wait_until)
 
 MAXIMIZED = {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"}
 
@@ -27,7 +27,7 @@ class StartMaximized(SessionTestCase):
 
         # The program has gone through its start and handled more since:
         # nothing of it took the state back.
-        about = self.app.open(CONTEXT["О программе"], "О программе")
+        about = self.app.open(CONTEXT[TITLES["about_pr"]], TITLES["about_pr"])
         self.app.close_window(about)
         wait_until(about.off_screen, message="%r closed" % about)
         self.app.activate()
@@ -98,7 +98,7 @@ class StartFromLauncher(SessionTestCase):
         wait_until(lambda: "(_NET_STARTUP_INFO_BEGIN)" in self.root_events(),
                    message="the start-up message on the root window")
         self.assertEqual(main.settled_outer(), (371, 195) + MAIN_OUTER, main.dump())
-        about = self.app.open(CONTEXT["О программе"], "О программе")
+        about = self.app.open(CONTEXT[TITLES["about_pr"]], TITLES["about_pr"])
         self.app.close_window(about)
         wait_until(about.off_screen, message="%r closed" % about)
 

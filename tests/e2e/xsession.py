@@ -11,6 +11,7 @@ the _NET_FRAME_EXTENTS the window manager announced.
 """
 
 import atexit
+import json
 import os
 import re
 import select
@@ -23,7 +24,6 @@ import time
 import unittest
 
 DEFAULT_BINARY = "/tmp/build/app/textbook"
-MAIN_TITLE = "электронный учебник"
 POLL = 0.02       # seconds between two looks at the display
 TIMEOUT = 10.0    # how long a condition may take to come true
 EXIT_TIMEOUT = 5.0
@@ -576,48 +576,73 @@ class App:
         self.session.run("wmctrl", "-i", "-c", window.hex)
 
 
-# Key scripts that reach each window the way a keyboard user does; "|N"
-# waits until N menus are open. F10 opens "оглавление" with no item chosen,
-# so the first Down takes its first item; Right moves to "справка" and opens
-# it on its first item.
-MENU_BAR = {
-    "Вступление": "F10 |1 Down Return",
-    "Палитра инструментов": "F10 |1 Down Down Return",
-    "Вкладка кода программы": "F10 |1 Down Down Down Return",
-    "Инспектор объектов": "F10 |1 Down Down Down Down Right |2 Return",
-    "Элементы языка": "F10 |1 Down Down Down Down Right |2 Down Return",
-    "Компиляция и запуск приложения": "F10 |1 Down Down Down Down Right |2 Down Down Return",
-    "О программе": "F10 |1 Right Return",
-}
+# What the user is to find in each window (titles, sizes, menus, the contents
+# window's options), from the table the in-process suites read too.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "expected", "windows.json"),
+          encoding="utf-8") as _table:
+    WINDOWS = {w["name"]: w for w in json.load(_table)["windows"]}
+TITLES = {name: w["title"] for name, w in WINDOWS.items()}
+MAIN_TITLE = TITLES["Form1"]
+MAIN_OUTER = tuple(WINDOWS["Form1"]["outer"])
+# Client sizes of the windows that have a title.
+CLIENT_SIZES = {w["title"]: tuple(w["client"]) for w in WINDOWS.values() if w["title"] and "client" in w}
+CONTENTS_SIZE = tuple(WINDOWS["teor"]["client"])
+AUTHORS_SIZE = tuple(WINDOWS["avtor"]["client"])
+# The contents window's option captions, in order, and the titles of the
+# chapters they open.
+OPTION_CAPTIONS = [o["caption"] for o in WINDOWS["teor"]["options"]]
+OPTION_CHAPTERS = [TITLES[o["shows"]] for o in WINDOWS["teor"]["options"]]
+# The main window's buttons' captions by the buttons' names.
+BUTTONS = {b["name"]: b["caption"] for b in WINDOWS["Form1"]["buttons"]}
+
+
+def _menu_items(menu):
+    def walk(items):
+        for item in items:
+            yield item
+            yield from walk(item.get("items", []))
+    return walk(WINDOWS["Form1"]["menus"][menu])
+
+
+def menu_captions(menu):
+    """Every caption of one of the main window's menus ("MainMenu1",
+    "PopupMenu1"), submenus included, in order; separators left out."""
+    return [item["caption"] for item in _menu_items(menu) if item["caption"] != "-"]
+
+
+def menu_item_for(name, menu="MainMenu1"):
+    """The caption of the menu's item that shows the window of that name."""
+    return next(item["caption"] for item in _menu_items(menu) if item.get("shows") == name)
+
+
+# Key scripts that reach each window the way a keyboard user does, keyed by
+# the window's title; "|N" waits until N menus are open. F10 opens
+# "оглавление" with no item chosen, so the first Down takes its first item;
+# Right moves to "справка" and opens it on its first item.
+MENU_BAR = {TITLES[name]: script for name, script in (
+    ("vstpl", "F10 |1 Down Return"),
+    ("gl1", "F10 |1 Down Down Return"),
+    ("gl2", "F10 |1 Down Down Down Return"),
+    ("gl4", "F10 |1 Down Down Down Down Right |2 Return"),
+    ("gl5", "F10 |1 Down Down Down Down Right |2 Down Return"),
+    ("gl6", "F10 |1 Down Down Down Down Right |2 Down Down Return"),
+    ("about_pr", "F10 |1 Right Return"),
+)}
 AUTHORS = "F10 |1 Right Down Return"
 # The context menu opens with no item chosen: the first Down takes its first
 # item, Up its last.
-CONTEXT = {
-    "Вступление": "Menu |1 Down Right |2 Return",
-    "Палитра инструментов": "Menu |1 Down Right |2 Down Return",
-    "Вкладка кода программы": "Menu |1 Down Right |2 Down Down Return",
-    "Инспектор объектов": "Menu |1 Down Right |2 Down Down Down Right |3 Return",
-    "Элементы языка": "Menu |1 Down Right |2 Down Down Down Right |3 Down Return",
-    "Компиляция и запуск приложения": "Menu |1 Down Right |2 Down Down Down Right |3 Down Down Return",
-    "О программе": "Menu |1 Down Down Return",
-}
+CONTEXT = {TITLES[name]: script for name, script in (
+    ("vstpl", "Menu |1 Down Right |2 Return"),
+    ("gl1", "Menu |1 Down Right |2 Down Return"),
+    ("gl2", "Menu |1 Down Right |2 Down Down Return"),
+    ("gl4", "Menu |1 Down Right |2 Down Down Down Right |3 Return"),
+    ("gl5", "Menu |1 Down Right |2 Down Down Down Right |3 Down Return"),
+    ("gl6", "Menu |1 Down Right |2 Down Down Down Right |3 Down Down Return"),
+    ("about_pr", "Menu |1 Down Down Return"),
+)}
 CONTEXT_AUTHORS = "Menu |1 Down Down Down Return"
 # The "теория" button has the focus when the main window is activated.
 CONTENTS = "space"
-
-# Client sizes as designed.
-CLIENT_SIZES = {
-    "Вступление": (562, 460),
-    "Палитра инструментов": (729, 427),
-    "Вкладка кода программы": (563, 680),
-    "О программе": (484, 306),
-    "Инспектор объектов": (761, 695),
-    "Элементы языка": (516, 460),
-    "Компиляция и запуск приложения": (498, 474),
-}
-CONTENTS_SIZE = (188, 220)
-AUTHORS_SIZE = (399, 135)
-MAIN_OUTER = (537, 634)
 
 
 def centred(screen, outer_size):
