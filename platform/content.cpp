@@ -4,6 +4,28 @@
 #include <QResource>
 
 namespace platform {
+namespace {
+
+const EmbeddedFile *embeddedFiles = nullptr;
+int embeddedCount = 0;
+
+// An embedded file's bytes, in place; null when there is none of that path.
+QByteArray embeddedData(const QString &path)
+{
+    for (int i = 0; i < embeddedCount; ++i)
+        if (path == QLatin1String(embeddedFiles[i].path))
+            return QByteArray::fromRawData(reinterpret_cast<const char *>(embeddedFiles[i].data),
+                                           embeddedFiles[i].size);
+    return {};
+}
+
+} // namespace
+
+void registerEmbeddedFiles(const EmbeddedFile *files, int count)
+{
+    embeddedFiles = files;
+    embeddedCount = count;
+}
 
 QByteArray resourceData(const QString &path)
 {
@@ -39,7 +61,10 @@ TJPEGImage::CompanionSource companionOf(const QString &path)
     const int dot = path.lastIndexOf(QLatin1Char('.'));
     const int end = dot > path.lastIndexOf(QLatin1Char('/')) ? dot : path.size();
     const QString companion = path.left(end) + QLatin1String("@2x") + path.mid(end);
-    return [companion] { return resourceData(QLatin1String(":/") + companion); };
+    return [companion] {
+        const QByteArray embedded = embeddedData(companion);
+        return embedded.isNull() ? resourceData(QLatin1String(":/") + companion) : embedded;
+    };
 }
 
 } // namespace platform

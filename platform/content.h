@@ -28,6 +28,18 @@ QByteArray readContent(const QString &path);
 // A text file ("content/...") as it is stored; it must be valid UTF-8.
 QByteArray readContentText(const QString &path);
 
+// A file the program carries apart from its resources: its path as a
+// definition would name it, and its bytes.
+struct EmbeddedFile
+{
+    const char *path;
+    const unsigned char *data;
+    qsizetype size;
+};
+
+// Makes such files known, once at start; touches none of their bytes.
+void registerEmbeddedFiles(const EmbeddedFile *files, int count);
+
 // A picture's twice-size companion lies beside it as name@2x.jpg. Looked up
 // only when a screen of higher density first paints the picture; none is
 // no error, the picture is painted as designed then.

@@ -431,7 +431,7 @@ void TestChapters::pictures()
 void TestChapters::picturesOnDenseScreens_data()
 {
     QTest::addColumn<TForm *>("form");
-    QTest::addColumn<QString>("file"); // what it paints, in the program's resources
+    QTest::addColumn<QString>("file"); // what it paints, as committed
     QTest::addColumn<qreal>("ratio");
     const struct
     {
@@ -445,9 +445,10 @@ void TestChapters::picturesOnDenseScreens_data()
         {"inspector", gl4, "inspector"},
     };
     for (const auto &w : windows) {
-        QTest::addRow("%s at 96 ppi", w.name) << w.form << QString(":/content/%1.jpg").arg(w.picture) << qreal(1);
-        QTest::addRow("%s at 192 ppi", w.name) << w.form << QString(":/content/%1@2x.jpg").arg(w.picture)
-                                               << qreal(2);
+        QTest::addRow("%s at 96 ppi", w.name)
+            << w.form << QString(TEXTBOOK_SOURCE_DIR "/content/%1.jpg").arg(w.picture) << qreal(1);
+        QTest::addRow("%s at 192 ppi", w.name)
+            << w.form << QString(TEXTBOOK_SOURCE_DIR "/content/%1@2x.jpg").arg(w.picture) << qreal(2);
     }
 }
 
