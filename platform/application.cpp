@@ -230,16 +230,7 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const QString &message)
 {
-    if (m_reporter) {
-        m_reporter(message);
-        return;
-    }
     QMessageBox::critical(activeWindow(), applicationName(), message);
-}
-
-void TApplication::setErrorReporter(std::function<void(const QString &)> reporter)
-{
-    m_reporter = std::move(reporter);
 }
 
 namespace {

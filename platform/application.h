@@ -6,7 +6,6 @@
 
 #include <QApplication>
 
-#include <functional>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -46,8 +45,6 @@ public:
 
     // The standard error box, with the error's message.
     void ShowException(const QString &message);
-    // Replaces the error box (tests read the message instead of a dialog).
-    void setErrorReporter(std::function<void(const QString &)> reporter);
 
     bool notify(QObject *receiver, QEvent *event) override;
 
@@ -57,7 +54,6 @@ private:
 
     TForm *m_mainForm = nullptr;
     std::vector<TForm *> m_forms;
-    std::function<void(const QString &)> m_reporter;
 };
 
 extern TApplication *Application;

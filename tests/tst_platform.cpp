@@ -6,6 +6,7 @@
 #include "builder.h"
 #include "content.h"
 #include "definition.h"
+#include "errors.h"
 #include "fontconfig.h"
 #include "form.h"
 #include "geometry.h"
@@ -1295,7 +1296,8 @@ void TestPlatform::errorInHandlerShowsBoxAndGoesOn()
     form.show();
 
     QStringList shown;
-    Application->setErrorReporter([&](const QString &message) { shown.append(message); });
+    // The message instead of the error box, which would wait for a click.
+    platform::setErrorBox([&](const QString &message) { shown.append(message); });
     auto *failing = form.findChild<TButton *>("Button1");
     QTest::mouseClick(failing, Qt::LeftButton);
     QCOMPARE(shown, QStringList{"the handler failed"});
@@ -1305,7 +1307,7 @@ void TestPlatform::errorInHandlerShowsBoxAndGoesOn()
     QCOMPARE(form.clicks, 1);
     QTest::mouseClick(failing, Qt::LeftButton);
     QCOMPARE(shown.size(), 2);
-    Application->setErrorReporter(nullptr);
+    platform::setErrorBox([](const QString &message) { Application->ShowException(message); });
 }
 
 void TestPlatform::closeHidesSecondaryAndKeepsIt_data()
