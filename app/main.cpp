@@ -1,6 +1,6 @@
-#include "application.h"
+#include "kernel/application.h"
 #include "shell.h"
-#include "startfailure.h"
+#include "kernel/startfailure.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "about.h"
-#include "application.h"
+#include "kernel/application.h"
 #include "avtr.h"
 #include "main.h"
 #include "ogl.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form.h"
+#include "kernel/form.h"
 
 // The window naming the author and the source book. It has no code of its own: Show
 // opens it and the user's close hides it.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form.h"
+#include "kernel/form.h"
 
 // The front page: title, cover picture, three buttons, the menu bar and the
 // context menu. Every other window is reached from here, each command being

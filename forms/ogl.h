@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form.h"
+#include "kernel/form.h"
 
 // The contents window: the six chapters as a group of options; selecting
 // one shows its chapter. Opened only by the main window's "теория" button.

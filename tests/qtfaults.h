@@ -1,7 +1,7 @@
 #pragma once
 
 // The faults of Qt's that the platform works around, made to happen: shared
-// by the tests of each workaround (tst_platform, with the workarounds in
+// by the tests of each workaround (tests/platform, with the workarounds in
 // place) and the tests that Qt still has the fault (tst_qtfaults, without).
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application.h"
+#include "kernel/application.h"
 
 #include <QPointer>
 #include <QTest>

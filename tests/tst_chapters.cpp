@@ -2,12 +2,12 @@
 // pictures as the shell builds them.
 
 #include "about.h"
-#include "application.h"
+#include "kernel/application.h"
 #include "expected.h"
-#include "image.h"
-#include "jpeg.h"
+#include "controls/image.h"
+#include "controls/jpeg.h"
 #include "main.h"
-#include "memo.h"
+#include "controls/memo.h"
 #include "shell.h"
 #include "testmain.h"
 #include "txt1.h"

@@ -1,12 +1,12 @@
 // The contents window's options and the authors window.
 
-#include "application.h"
+#include "kernel/application.h"
 #include "avtr.h"
 #include "expected.h"
-#include "label.h"
+#include "controls/label.h"
 #include "main.h"
 #include "ogl.h"
-#include "options.h"
+#include "controls/options.h"
 #include "shell.h"
 #include "testmain.h"
 #include "txt1.h"

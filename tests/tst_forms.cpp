@@ -2,12 +2,12 @@
 // window's definition and its 22 handlers.
 
 #include "about.h"
-#include "application.h"
+#include "kernel/application.h"
 #include "avtr.h"
-#include "button.h"
+#include "controls/button.h"
 #include "expected.h"
-#include "image.h"
-#include "label.h"
+#include "controls/image.h"
+#include "controls/label.h"
 #include "main.h"
 #include "ogl.h"
 #include "shell.h"

@@ -28,7 +28,7 @@ void TestQtFaults::keyboardSubmenuKeepsAFocusLinkWhenHidden()
     QVERIFY2(links >= 0, "the submenu could not be opened and closed from the keyboard");
     if (links == 0)
         QFAIL("Qt no longer leaves a focus link behind on a hidden submenu opened from the keyboard: "
-              "relinkHiddenPopup in platform/application.cpp can go");
+              "relinkHiddenPopup in platform/kernel/application.cpp can go");
     // One left by each round: the fault the workaround is for, as it was.
     QCOMPARE(links, rounds);
 }
@@ -37,7 +37,7 @@ void TestQtFaults::focusLinksGoToTheSlotTheWorkaroundNames()
 {
     QVERIFY2(QGuiApplication::staticMetaObject.indexOfSlot("_q_updateFocusObject(QObject*)") >= 0,
              "Qt no longer has the slot _q_updateFocusObject(QObject*): relinkHiddenPopup in "
-             "platform/application.cpp relinks nothing, and must follow Qt or go");
+             "platform/kernel/application.cpp relinks nothing, and must follow Qt or go");
 }
 
 void TestQtFaults::menuHandsTheStyleANewPaletteAtEveryPaint()
@@ -53,7 +53,7 @@ void TestQtFaults::menuHandsTheStyleANewPaletteAtEveryPaint()
     // each is handed over as it is.
     if (identities.size() <= 2)
         QFAIL("Qt's menus no longer hand the style a new palette at every paint of a highlighted "
-              "submenu item: the arrow palette cache in platform/style.cpp can go");
+              "submenu item: the arrow palette cache in platform/styles/style.cpp can go");
     // A new one for the highlighted arrow at every paint, the other's kept.
     QCOMPARE(identities.size(), paints + 1);
 }

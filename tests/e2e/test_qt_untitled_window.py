@@ -32,7 +32,7 @@ class QtNamesUntitledWindows(unittest.TestCase):
         title = window.text_prop("_NET_WM_NAME")
         if title in (b"", None):
             self.fail("Qt no longer names an untitled window after the program: native::clearTitle "
-                      "in platform/native.cpp, and its calls in platform/form.cpp, can go")
+                      "in platform/system/native.cpp, and its calls in platform/kernel/form.cpp, can go")
         self.assertEqual(title, os.path.basename(probe).encode(), window.dump())
 
 if __name__ == "__main__":

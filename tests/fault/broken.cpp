@@ -2,7 +2,7 @@
 // textbook's shell: the main window, then a window whose definition is
 // malformed, so that a start that cannot build its windows is seen end to
 // end: the error box, then exit code 1.
-#include "application.h"
+#include "kernel/application.h"
 #include "main.h"
 #include "shell.h"
 

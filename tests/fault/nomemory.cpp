@@ -2,7 +2,7 @@
 // textbook's shell: building the windows runs out of memory, as it would
 // under a tight limit, so that such a start is seen ending in one line and
 // exit code 1.
-#include "application.h"
+#include "kernel/application.h"
 #include "shell.h"
 
 #include <new>

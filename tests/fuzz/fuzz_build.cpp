@@ -4,12 +4,12 @@
 // parser accepted cannot fail: any exception, crash, hang, leak or
 // sanitizer report here is a fault of the builder or the controls.
 
-#include "builder.h"
-#include "button.h"
-#include "definition.h"
+#include "definition/builder.h"
+#include "controls/button.h"
+#include "definition/parser.h"
 #include "fuzzform.h"
-#include "menus.h"
-#include "options.h"
+#include "controls/menus.h"
+#include "controls/options.h"
 
 #include <QApplication>
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // parser's answer to bad input; any other exception, a crash, a hang, a leak
 // or a sanitizer report is a fault of the parser.
 
-#include "definition.h"
+#include "definition/parser.h"
 #include "fuzzform.h"
 
 #include <QByteArray>

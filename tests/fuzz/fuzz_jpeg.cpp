@@ -3,7 +3,7 @@
 // pixels at the size its header declares. A crash, a hang, unbounded memory
 // or a sanitizer report is a fault.
 
-#include "jpeg.h"
+#include "controls/jpeg.h"
 
 #include <QByteArray>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form.h"
+#include "kernel/form.h"
 
 // The form the fuzzed definitions are for: the seeds name this class and
 // these two handlers.

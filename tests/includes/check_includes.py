@@ -5,8 +5,8 @@
       Preprocesses each source as the build would and fails if any header it
       takes in, however indirectly, has one of the texts in its path.
   check_includes.py acyclic DIR
-      Fails if the units of DIR (a unit: name.h with name.cpp) include each
-      other in a cycle.
+      Fails if the units under DIR (a unit: name.h with name.cpp, in any
+      folder) include each other in a cycle.
 """
 
 import argparse
@@ -45,16 +45,21 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
 def acyclic(args):
+    # A unit is named by its path under DIR without the extension; includes
+    # are written from DIR's root ("kernel/form.h").
     units = {}
-    for name in sorted(os.listdir(args.dir)):
-        stem, ext = os.path.splitext(name)
-        if ext in ('.h', '.cpp'):
-            with open(os.path.join(args.dir, name), encoding='utf-8') as f:
-                text = f.read()
-            deps = units.setdefault(stem, set())
-            deps.update(os.path.splitext(os.path.basename(i))[0] for i in INCLUDE.findall(text))
-    for stem, deps in units.items():
-        deps.discard(stem)
+    for folder, _, names in os.walk(args.dir):
+        for name in sorted(names):
+            stem, ext = os.path.splitext(name)
+            if ext in ('.h', '.cpp'):
+                path = os.path.join(folder, name)
+                with open(path, encoding='utf-8') as f:
+                    text = f.read()
+                unit = os.path.relpath(os.path.join(folder, stem), args.dir)
+                deps = units.setdefault(unit, set())
+                deps.update(os.path.splitext(i)[0] for i in INCLUDE.findall(text))
+    for unit, deps in units.items():
+        deps.discard(unit)
         deps.intersection_update(units)
 
     # Depth-first: a unit met again while its own walk is open closes a cycle.

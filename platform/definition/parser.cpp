@@ -1,0 +1,308 @@
+#include "definition/parser.h"
+
+#include "controls/button.h"
+#include "definition/content.h"
+#include "definition/convert.h"
+#include "kernel/form.h"
+#include "controls/image.h"
+#include "controls/label.h"
+#include "controls/memo.h"
+#include "controls/menus.h"
+#include "controls/options.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace platform {
+namespace {
+
+template <class T>
+QObject *makeWidget(QObject *holder)
+{
+    return new T(static_cast<QWidget *>(holder));
+}
+
+QObject *makeMenuItem(QObject *holder)
+{
+    auto *item = new TMenuItem(holder);
+    dynamic_cast<TMenuContainer *>(holder)->addItem(item);
+    return item;
+}
+
+// The control classes a definition may name.
+const QHash<QString, ControlClass> &controlClasses()
+{
+    static const QHash<QString, ControlClass> table = {
+        {QStringLiteral("TButton"), {&TButton::staticMetaObject, false, false, makeWidget<TButton>}},
+        {QStringLiteral("TLabel"), {&TLabel::staticMetaObject, false, false, makeWidget<TLabel>}},
+        {QStringLiteral("TImage"), {&TImage::staticMetaObject, false, false, makeWidget<TImage>}},
+        {QStringLiteral("TMemo"), {&TMemo::staticMetaObject, false, false, makeWidget<TMemo>}},
+        {QStringLiteral("TGroupBox"), {&TGroupBox::staticMetaObject, false, false, makeWidget<TGroupBox>}},
+        {QStringLiteral("TRadioButton"), {&TRadioButton::staticMetaObject, false, false, makeWidget<TRadioButton>}},
+        {QStringLiteral("TMainMenu"), {&TMainMenu::staticMetaObject, false, true, makeWidget<TMainMenu>}},
+        {QStringLiteral("TPopupMenu"), {&TPopupMenu::staticMetaObject, false, true, makeWidget<TPopupMenu>}},
+        {QStringLiteral("TMenuItem"), {&TMenuItem::staticMetaObject, true, true, makeMenuItem}},
+    };
+    return table;
+}
+
+// Keys that are structure, not properties.
+bool isStructureKey(const QString &key)
+{
+    return key == QLatin1String("name") || key == QLatin1String("class")
+        || key == QLatin1String("controls") || key == QLatin1String("items");
+}
+
+bool isEventKey(const QString &key)
+{
+    return key.startsWith(QLatin1String("On")) && key.size() > 2 && key.at(2).isUpper();
+}
+
+bool isReference(const QMetaProperty &p)
+{
+    return p.metaType().flags().testFlag(QMetaType::PointerToQObject);
+}
+
+// What a component's definition may set: the properties and events the
+// platform's own classes publish, from the platform class a component is
+// made of (the control class, or TForm for a window) down. Qt's classes
+// publish more (visible, objectName, styleSheet), none of it a definition's.
+struct Published
+{
+    const QMetaObject *metaObject;
+    int firstProperty;
+    int firstMethod;
+};
+
+Published publishedBy(const QMetaObject *metaObject, const QMetaObject *platformClass)
+{
+    return {metaObject, platformClass->propertyOffset(), platformClass->methodOffset()};
+}
+
+class Parser
+{
+public:
+    Parser(QString definitionName, const QMetaObject &formClass)
+        : m_definition(std::move(definitionName))
+        , m_formClass(formClass)
+    {
+    }
+
+    ParsedDefinition parse(const QByteArray &json);
+
+private:
+    [[noreturn]] void fail(const QString &who, const QString &key, const std::string &why) const
+    {
+        QString message = m_definition + QLatin1String(": ") + who;
+        if (!key.isEmpty())
+            message += QLatin1String(", key ") + key;
+        throw DefinitionError(message.toStdString() + ": " + why);
+    }
+
+    void parseControls(const QJsonValue &controls, int holder, const QString &holderWho, const char *holderClass);
+    void parseItems(const QJsonValue &items, int holder, const QString &holderWho);
+    void parseControl(const QJsonValue &value, int holder, const QString &where, const QString &listKey,
+                      const char *holderClass);
+    void parseKeys(ParsedComponent &component, int index, const Published &published, const QJsonObject &obj,
+                   const QString &who);
+    void resolveReferences();
+
+    // A reference is resolved once every name of the definition is known.
+    struct PendingReference
+    {
+        int component; // -1 for the form
+        QMetaProperty property;
+        QString target;
+        QString who;
+        QString key;
+    };
+
+    QString m_definition;
+    const QMetaObject &m_formClass;
+    ParsedDefinition m_result;
+    QHash<QString, int> m_names; // the control's index; -1 for the form
+    QList<PendingReference> m_pending;
+};
+
+ParsedDefinition Parser::parse(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        fail(QStringLiteral("definition"), {},
+             "malformed JSON at offset " + std::to_string(error.offset) + ": " + error.errorString().toStdString());
+    if (!doc.isObject())
+        fail(QStringLiteral("definition"), {}, "not a JSON object");
+    const QJsonObject root = doc.object();
+
+    const QString className = QString::fromLatin1(m_formClass.className());
+    const QString who = QLatin1String("form ") + className;
+    if (!m_formClass.inherits(&TForm::staticMetaObject))
+        fail(who, {}, "not a form class");
+    // The definition names the form's class, or the class a test's form
+    // derives from.
+    const QString named = root.value(QLatin1String("class")).toString();
+    bool forThisClass = false;
+    for (const QMetaObject *m = &m_formClass; m != &TForm::staticMetaObject; m = m->superClass())
+        forThisClass = forThisClass || named == QLatin1String(m->className());
+    if (!forThisClass)
+        fail(who, QStringLiteral("class"), "the definition is not for class " + className.toStdString());
+    if (!root.value(QLatin1String("name")).isString())
+        fail(who, QStringLiteral("name"), "missing the instance name");
+    m_result.form.name = root.value(QLatin1String("name")).toString();
+    m_names.insert(m_result.form.name, -1);
+
+    parseKeys(m_result.form, -1, publishedBy(&m_formClass, &TForm::staticMetaObject), root, who);
+    const QJsonValue controls = root.value(QLatin1String("controls"));
+    if (!controls.isUndefined() && !controls.isArray())
+        fail(who, QStringLiteral("controls"), "not an array");
+    parseControls(controls, -1, who, m_formClass.className());
+    if (root.contains(QLatin1String("items")))
+        fail(who, QStringLiteral("items"), "a form holds controls, not menu items");
+    resolveReferences();
+    return std::move(m_result);
+}
+
+void Parser::parseControls(const QJsonValue &controls, int holder, const QString &holderWho, const char *holderClass)
+{
+    for (const QJsonValue &control : controls.toArray())
+        parseControl(control, holder, holderWho, QStringLiteral("controls"), holderClass);
+}
+
+void Parser::parseItems(const QJsonValue &items, int holder, const QString &holderWho)
+{
+    for (const QJsonValue &item : items.toArray()) {
+        if (item.toObject().value(QLatin1String("class")).toString() != QLatin1String("TMenuItem"))
+            fail(holderWho, QStringLiteral("items"), "a menu holds only TMenuItem");
+        parseControl(item, holder, holderWho, QStringLiteral("items"), nullptr);
+    }
+}
+
+void Parser::parseControl(const QJsonValue &value, int holder, const QString &where, const QString &listKey,
+                          const char *holderClass)
+{
+    if (!value.isObject())
+        fail(where, listKey, "a control that is not a JSON object");
+    const QJsonObject obj = value.toObject();
+    const QString name = obj.value(QLatin1String("name")).toString();
+    if (name.isEmpty())
+        fail(where, QStringLiteral("name"), "a control without a name");
+    const QString who = QLatin1String("control ") + name;
+    if (m_names.contains(name))
+        fail(who, QStringLiteral("name"), "the name is used twice");
+    const QString className = obj.value(QLatin1String("class")).toString();
+    const auto found = controlClasses().constFind(className);
+    if (found == controlClasses().constEnd())
+        fail(who, QStringLiteral("class"), "unknown class \"" + className.toStdString() + '"');
+    const ControlClass &controlClass = *found;
+    // A menu item stands only in a menu or a menu item (listed under
+    // "items"), any other control only in the form or another control.
+    if (controlClass.isMenuItem != (holderClass == nullptr))
+        fail(who, QStringLiteral("class"),
+             className.toStdString() + " cannot stand inside " + (holderClass ? holderClass : "a menu"));
+
+    const int index = int(m_result.controls.size());
+    m_names.insert(name, index);
+    m_result.controls.append(ParsedComponent{name, &controlClass, holder, {}, {}, {}});
+    parseKeys(m_result.controls[index], index, publishedBy(controlClass.metaObject, controlClass.metaObject), obj,
+              who);
+
+    const QJsonValue items = obj.value(QLatin1String("items"));
+    if (!items.isUndefined()) {
+        if (!items.isArray() || !controlClass.holdsItems)
+            fail(who, QStringLiteral("items"), "only menus and menu items hold items");
+        parseItems(items, index, who);
+    }
+    const QJsonValue children = obj.value(QLatin1String("controls"));
+    if (!children.isUndefined()) {
+        if (!children.isArray() || controlClass.isMenuItem)
+            fail(who, QStringLiteral("controls"), "not a container of controls");
+        for (const QJsonValue &child : children.toArray()) {
+            if (child.toObject().value(QLatin1String("class")).toString() == QLatin1String("TMenuItem"))
+                fail(who, QStringLiteral("controls"), "a menu item outside a menu");
+            parseControl(child, index, who, QStringLiteral("controls"), controlClass.metaObject->className());
+        }
+    }
+}
+
+void Parser::parseKeys(ParsedComponent &component, int index, const Published &published, const QJsonObject &obj,
+                       const QString &who)
+{
+    const QMetaObject *meta = published.metaObject;
+    for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
+        const QString key = it.key();
+        if (isStructureKey(key))
+            continue;
+        if (isEventKey(key)) {
+            const int signal = meta->indexOfSignal(
+                QMetaObject::normalizedSignature((key + QLatin1String("()")).toLatin1().constData()).constData());
+            if (signal < published.firstMethod)
+                fail(who, key, "unknown event");
+            if (!it.value().isString())
+                fail(who, key, "the handler is not a name");
+            // A handler is a slot the form's own class declares (or a class
+            // between it and TForm): never one it inherits from Qt, such as
+            // close or deleteLater.
+            const QByteArray handler = (it.value().toString() + QLatin1String("()")).toLatin1();
+            const int slot = m_formClass.indexOfSlot(handler.constData());
+            if (slot < TForm::staticMetaObject.methodCount())
+                fail(who, key, "unknown handler \"" + it.value().toString().toStdString() + '"');
+            component.handlers.append({meta->method(signal), m_formClass.method(slot)});
+            continue;
+        }
+        const int property = meta->indexOfProperty(key.toLatin1().constData());
+        if (property < published.firstProperty || !meta->property(property).isWritable())
+            fail(who, key, "unknown property");
+        const QMetaProperty p = meta->property(property);
+        if (isReference(p)) {
+            if (!it.value().isString())
+                fail(who, key, "not the name of a component");
+            m_pending.append({index, p, it.value().toString(), who, key});
+            continue;
+        }
+        try {
+            component.properties.append({p, convertValue(p, it.value())});
+        } catch (const ConversionError &e) {
+            fail(who, e.subKey.isEmpty() ? key : key + QLatin1Char('.') + e.subKey, e.what());
+        }
+    }
+}
+
+void Parser::resolveReferences()
+{
+    for (const PendingReference &ref : std::as_const(m_pending)) {
+        const int target = m_names.value(ref.target, -2);
+        if (target < 0)
+            fail(ref.who, ref.key, "no component named \"" + ref.target.toStdString() + '"');
+        const QMetaObject *targetClass = m_result.controls.at(target).controlClass->metaObject;
+        const QMetaObject *wanted = ref.property.metaType().metaObject();
+        if (!targetClass->inherits(wanted))
+            fail(ref.who, ref.key, std::string(targetClass->className()) + " is not a " + wanted->className());
+        ParsedComponent &holder = ref.component < 0 ? m_result.form : m_result.controls[ref.component];
+        holder.references.append({ref.property, target});
+    }
+}
+
+} // namespace
+
+QString definitionNameOf(const char *className)
+{
+    return QString::fromLatin1(className).toUpper();
+}
+
+ParsedDefinition parseDefinition(const QByteArray &json, const QString &definitionName, const QMetaObject &formClass)
+{
+    return Parser(definitionName, formClass).parse(json);
+}
+
+ParsedDefinition readDefinition(const QString &definitionName, const QMetaObject &formClass)
+{
+    const QByteArray json = resourceData(QLatin1String(":/") + definitionName);
+    if (json.isNull())
+        throw DefinitionError(definitionName.toStdString() + ": no such definition in the program");
+    return parseDefinition(json, definitionName, formClass);
+}
+
+} // namespace platform

@@ -1,0 +1,207 @@
+// The definition's parser and builder: what a valid definition builds, and
+// every way a definition can be refused, each named by the key at fault.
+
+#include "support.h"
+#include "controls/button.h"
+#include "controls/image.h"
+#include "controls/jpeg.h"
+#include "controls/label.h"
+#include "controls/lines.h"
+#include "controls/memo.h"
+#include "controls/menus.h"
+#include "definition/builder.h"
+#include "definition/content.h"
+#include "definition/parser.h"
+#include "kernel/form.h"
+#include "testmain.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+class TestDefinition : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loaderBuildsDefinition();
+    void loaderReadsLinesAsStored();
+    void parserGivesAPlainValue();
+    void loaderRejectsBadDefinition_data();
+    void loaderRejectsBadDefinition();
+};
+
+void TestDefinition::loaderBuildsDefinition()
+{
+    TTestForm form;
+    buildTestForm(&form, QJsonDocument(validDefinition()).toJson(), 96);
+
+    QCOMPARE(form.objectName(), QString("TestForm"));
+    QCOMPARE(form.windowTitle(), QString("проба"));
+    QCOMPARE(form.size(), QSize(300, 200));
+    QVERIFY(form.windowFlags() & Qt::Dialog);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.minimumSize(), form.maximumSize()); // fixed size
+
+    auto *button = form.findChild<TButton *>("Button1");
+    QVERIFY(button);
+    QCOMPARE(button->geometry(), QRect(8, 16, 121, 33));
+    QCOMPARE(button->text(), QString("теория"));
+    QCOMPARE(button->font().pixelSize(), 16);
+    QVERIFY(button->font().bold());
+    QCOMPARE(button->property("TabOrder").toInt(), 0);
+    button->click();
+    QCOMPARE(form.clicks, 1);
+
+    auto *label = form.findChild<TLabel *>("Label1");
+    QVERIFY(label);
+    // Laid out when first shown, before it is painted.
+    QCOMPARE(heightAtFirstPaint(&form, label), label->heightForWidth(100)); // grown to its text ...
+    QCOMPARE(label->width(), 100); // ... wrapped inside its width
+    QCOMPARE(label->height(), label->heightForWidth(100));
+    QVERIFY(label->height() > 2 * QFontMetrics(label->font()).height());
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    QVERIFY(label->autoFillBackground());
+
+    auto *image = form.findChild<TImage *>("Image1");
+    QVERIFY(image);
+    QCOMPARE(image->picture().image().size(), QSize(300, 450));
+
+    QVERIFY(form.menu());
+    QCOMPARE(form.menu()->objectName(), QString("Menu1"));
+    QCOMPARE(form.popupMenu()->objectName(), QString("Popup1"));
+    auto *n1 = form.findChild<TMenuItem *>("N1");
+    QVERIFY(n1 && n1->submenu());
+    QCOMPARE(n1->submenu()->actions().size(), 2);
+    QVERIFY(n1->submenu()->actions().at(1)->isSeparator());
+    form.findChild<TMenuItem *>("N2")->trigger();
+    form.findChild<TMenuItem *>("N4")->trigger();
+    QCOMPARE(form.clicks, 3);
+    QCOMPARE(form.client()->palette().color(QPalette::Window), QColor(128, 0, 128));
+}
+void TestDefinition::loaderReadsLinesAsStored()
+{
+    // Spaces, empty lines and a trailing space are kept; the final newline
+    // ends the last line rather than adding one.
+    QCOMPARE(TStrings::fromUtf8(platform::readContentText("content/fixtures/lines.txt")).toStringList(),
+             QStringList({"Первая строка", " ", "", "последняя "}));
+    QVERIFY_THROWS_EXCEPTION(platform::ContentError,
+                             platform::readContentText("content/fixtures/bad-utf8.txt"));
+}
+void TestDefinition::parserGivesAPlainValue()
+{
+    const platform::ParsedDefinition parsed =
+        platform::parseDefinition(QJsonDocument(validDefinition()).toJson(), "TTESTFORM", TTestForm::staticMetaObject);
+    QCOMPARE(parsed.form.name, QString("TestForm"));
+    // Controls in file order, depth first, each after the one holding it.
+    QStringList names;
+    QStringList holders;
+    for (const platform::ParsedComponent &c : parsed.controls) {
+        names.append(c.name);
+        holders.append(c.holder < 0 ? QString("form") : parsed.controls.at(c.holder).name);
+    }
+    QCOMPARE(names, QStringList({"Image1", "Button1", "Label1", "Menu1", "N1", "N2", "N3", "Popup1", "N4"}));
+    QCOMPARE(holders, QStringList({"form", "form", "form", "form", "Menu1", "N1", "N1", "form", "Popup1"}));
+
+    // Values converted to their properties' types.
+    const platform::ParsedComponent &button = parsed.controls.at(1);
+    QCOMPARE(button.controlClass->metaObject, &TButton::staticMetaObject);
+    QHash<QString, QVariant> values;
+    for (const platform::PropertyValue &p : button.properties)
+        values.insert(p.property.name(), p.value);
+    QCOMPARE(values.value("Left"), QVariant(8));
+    QCOMPARE(values.value("Caption"), QVariant(QString("теория")));
+    const TFont font = values.value("Font").value<TFont>();
+    QCOMPARE(font.height, -16);
+    QCOMPARE(font.style, TFont::Styles(TFont::bold));
+    // The handler found on the form class, the references by component.
+    QCOMPARE(button.handlers.size(), 1);
+    QCOMPARE(button.handlers.at(0).event.name(), QByteArray("OnClick"));
+    QCOMPARE(button.handlers.at(0).handler.name(), QByteArray("ButtonClick"));
+    QStringList references;
+    for (const platform::ComponentReference &r : parsed.form.references)
+        references.append(QString(r.property.name()) + "=" + parsed.controls.at(r.component).name);
+    references.sort();
+    QCOMPARE(references, QStringList({"Menu=Menu1", "PopupMenu=Popup1"}));
+}
+void TestDefinition::loaderRejectsBadDefinition_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("malformed JSON") << QByteArray("{ \"name\": ") << "TTESTFORM: definition: malformed JSON";
+    QTest::newRow("not an object") << QByteArray("[1, 2]") << "TTESTFORM: definition: not a JSON object";
+    QTest::newRow("another class") << patched(-1, "class", "TOther") << "form TTestForm, key class";
+    QTest::newRow("unknown form property") << patched(-1, "Colour", "clWhite")
+                                           << "form TTestForm, key Colour: unknown property";
+    QTest::newRow("unknown border style") << patched(-1, "BorderStyle", "bsNone")
+                                          << "key BorderStyle: unknown value \"bsNone\"";
+    QTest::newRow("unknown class") << patched(1, "class", "TEdit")
+                                   << "control Button1, key class: unknown class \"TEdit\"";
+    QTest::newRow("unknown property") << patched(1, "Flat", true) << "control Button1, key Flat: unknown property";
+    QTest::newRow("unknown colour") << patched(2, "Color", "clMauve") << "control Label1, key Color: unknown colour";
+    QTest::newRow("unknown handler") << patched(1, "OnClick", "Button9Click")
+                                     << "control Button1, key OnClick: unknown handler";
+    QTest::newRow("unknown event") << patched(1, "OnHover", "ButtonClick")
+                                   << "control Button1, key OnHover: unknown event";
+    QTest::newRow("text for a number") << patched(1, "Left", "eight") << "key Left: not a whole number";
+    QTest::newRow("fraction for a number") << patched(1, "Left", 8.5) << "key Left: not a whole number";
+    QTest::newRow("unknown font style") << patched(1, "Font", QJsonObject{{"Style", QJsonArray{"heavy"}}})
+                                        << "key Font.Style: unknown value";
+    QTest::newRow("unknown font key") << patched(1, "Font", QJsonObject{{"Size", 9}}) << "key Font.Size: unknown property";
+    QTest::newRow("missing picture") << patched(0, "Picture", "content/nowhere.jpg")
+                                     << "control Image1, key Picture: missing content content/nowhere.jpg";
+    QTest::newRow("truncated picture") << patched(0, "Picture", "content/fixtures/truncated.jpg")
+                                       << "control Image1, key Picture: content/fixtures/truncated.jpg";
+    QTest::newRow("path outside content") << patched(0, "Picture", "../secret.jpg")
+                                          << "key Picture: content path must lie under content/";
+    QTest::newRow("unknown menu") << patched(-1, "Menu", "Menu9") << "key Menu: no component named \"Menu9\"";
+    QTest::newRow("menu of the wrong class") << patched(-1, "PopupMenu", "Menu1")
+                                             << "key PopupMenu: TMainMenu is not a TPopupMenu";
+    QTest::newRow("duplicate name") << patched(2, "name", "Button1") << "control Button1, key name: the name is used twice";
+    QTest::newRow("control without a name") << patched(2, "name", QJsonValue()) << "key name: a control without a name";
+    QTest::newRow("menu item outside a menu") << patched(1, "class", "TMenuItem") << "TMenuItem cannot stand inside";
+    QTest::newRow("items on a button") << patched(1, "items", QJsonArray{}) << "control Button1, key items";
+    // Found by fuzzing: values no window can have, refused before the
+    // arithmetic on them overflows.
+    QTest::newRow("font height at the int limit") << patched(1, "Font", QJsonObject{{"Height", -2147483648.0}})
+                                                  << "control Button1, key Font.Height";
+    QTest::newRow("position at the int limit") << patched(1, "Top", 2147483647.0) << "control Button1, key Top";
+    // Slots the form only inherits, and keys that Qt's classes publish but
+    // the platform's do not: each accepted, a way to break a window (a click
+    // that deletes it, a control renamed after the names were checked).
+    QTest::newRow("inherited slot deleteLater")
+        << patched(1, "OnClick", "deleteLater") << "control Button1, key OnClick: unknown handler \"deleteLater\"";
+    QTest::newRow("inherited slot close") << patched(1, "OnClick", "close") << "key OnClick: unknown handler \"close\"";
+    QTest::newRow("Qt's visible") << patched(1, "visible", false) << "control Button1, key visible: unknown property";
+    QTest::newRow("Qt's styleSheet") << patched(2, "styleSheet", "color: red")
+                                     << "control Label1, key styleSheet: unknown property";
+    QTest::newRow("Qt's windowModality") << patched(-1, "windowModality", "ApplicationModal")
+                                         << "form TTestForm, key windowModality: unknown property";
+    QTest::newRow("Qt's minimumWidth") << patched(1, "minimumWidth", 5) << "key minimumWidth: unknown property";
+    QTest::newRow("Qt's objectName") << patched(1, "objectName", "Label1")
+                                     << "control Button1, key objectName: unknown property";
+    QTest::newRow("a menu item's checkable") << patchedMenuItem("checkable", true)
+                                             << "control N4, key checkable: unknown property";
+    QTest::newRow("Qt's clicked for an event") << patched(1, "OnPressed", "ButtonClick")
+                                               << "control Button1, key OnPressed: unknown event";
+    QTest::newRow("a control named like its form") << patched(2, "name", "TestForm")
+                                                   << "control TestForm, key name: the name is used twice";
+}
+void TestDefinition::loaderRejectsBadDefinition()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    // The parser alone: every error is raised before a widget is made.
+    try {
+        platform::parseDefinition(json, "TTESTFORM", TTestForm::staticMetaObject);
+        QFAIL("the definition was accepted");
+    } catch (const platform::DefinitionError &e) {
+        const QString what = QString::fromUtf8(e.what());
+        QVERIFY2(what.startsWith("TTESTFORM: "), qPrintable(what));
+        QVERIFY2(what.contains(message), qPrintable(what));
+    }
+}
+
+TEXTBOOK_TEST_MAIN(TestDefinition)
+#include "tst_definition.moc"

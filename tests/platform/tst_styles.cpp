@@ -1,0 +1,106 @@
+// The style and the icons: the window icon's reader, the menus' arrows.
+
+#include "support.h"
+#include "controls/jpeg.h"
+#include "controls/label.h"
+#include "controls/memo.h"
+#include "kernel/form.h"
+#include "styles/icon.h"
+#include "styles/style.h"
+#include "qtfaults.h"
+#include "testmain.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMenu>
+#include <QSet>
+#include <QtEndian>
+
+using qtfaults::ArrowRecorder;
+
+class TestStyles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void iconDecodes();
+    void iconRejectsBadData_data();
+    void iconRejectsBadData();
+    void menuArrowsReachTheBaseStyleWithStablePalettes();
+};
+
+void TestStyles::iconDecodes()
+{
+    const QByteArray ico = readFile(TEXTBOOK_SOURCE_DIR "/content/mainicon.ico");
+    const QImage ours = decodeIcon(ico);
+    QCOMPARE(ours.size(), QSize(32, 32));
+    // Qt's own reader of the format is the oracle, pixel by pixel.
+    QBuffer buffer;
+    buffer.setData(ico);
+    const QImage theirs = QImageReader(&buffer, "ico").read().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(theirs.size(), QSize(32, 32));
+    int transparent = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            QVERIFY2(qAlpha(a) == qAlpha(b) && (qAlpha(a) == 0 || a == b),
+                     qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
+            transparent += qAlpha(a) == 0;
+        }
+    QVERIFY(transparent > 0 && transparent < 32 * 32);
+}
+void TestStyles::iconRejectsBadData_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    const QByteArray good = readFile(TEXTBOOK_SOURCE_DIR "/content/mainicon.ico");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not an icon") << QByteArray("\x89PNG\r\n\x1a\n...", 11);
+    QTest::newRow("truncated directory") << good.left(12);
+    QTest::newRow("truncated bitmap") << good.left(good.size() - 100);
+    QByteArray far = good;
+    far[18] = char(0xFF); // image offset beyond the file
+    far[19] = char(0xFF);
+    QTest::newRow("offset past the end") << far;
+    QByteArray huge = good;
+    const int header = int(qFromLittleEndian<quint32>(good.constData() + 18));
+    huge[header + 4] = char(0x00); // width 65536
+    huge[header + 6] = char(0x01);
+    QTest::newRow("huge width") << huge;
+}
+void TestStyles::iconRejectsBadData()
+{
+    QFETCH(QByteArray, data);
+    QVERIFY(decodeIcon(data).isNull());
+}
+void TestStyles::menuArrowsReachTheBaseStyleWithStablePalettes()
+{
+    // The base style caches arrows by palette identity: a new identity per
+    // paint is a new cache entry per paint.
+    auto *recorder = new ArrowRecorder;
+    TStyle style(recorder);
+    QMenu menu;
+    menu.setStyle(&style);
+    QMenu *first = menu.addMenu(QStringLiteral("первое"));
+    first->addAction(QStringLiteral("а"));
+    menu.addMenu(QStringLiteral("второе"))->addAction(QStringLiteral("б"));
+    menu.setActiveAction(first->menuAction());
+    QPixmap canvas(menu.sizeHint());
+    for (int paint = 0; paint < 5; ++paint)
+        menu.render(&canvas);
+
+    QCOMPARE(recorder->arrows.size(), 10);
+    QSet<qint64> identities;
+    QSet<QRgb> colours;
+    for (const auto &arrow : recorder->arrows) {
+        identities.insert(arrow.first);
+        colours.insert(arrow.second.rgba());
+    }
+    // One palette for the highlighted arrow and one for the other, each in
+    // its own colour, as the menu asked.
+    QCOMPARE(identities.size(), 2);
+    QCOMPARE(colours, (QSet<QRgb>{menu.palette().color(QPalette::HighlightedText).rgba(),
+                                  menu.palette().color(QPalette::WindowText).rgba()}));
+}
+
+TEXTBOOK_TEST_MAIN(TestStyles)
+#include "tst_styles.moc"
