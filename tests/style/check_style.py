@@ -38,6 +38,24 @@ TERMS = [
     ("щелчок правой кнопкой мыши", re.compile(r"щелч\w* правой кнопки", re.I)),
     ("щелчок мышью", re.compile(r"щелч\w* мыши(?!\w)", re.I)),
     ("красная волнистая линия", re.compile(r"волнист\w* красн\w* лини", re.I)),
+    # The editor's two pages are tabs, as its picture draws them.
+    ("вкладка «Code» / вкладка «Design»",
+     re.compile(r"(?<!\w)ярлыч\w*|(?<!\w)(?:страниц|закладк)\w* «(?:Code|Design)»", re.I)),
+    # A tooltip; the editor's help while typing and the compiler's hints
+    # have names of their own.
+    ("всплывающая подсказка (только о подсказке над значком)",
+     re.compile(r"(?<!всплывающ.. )(?<!всплывающ... )(?<!всплывающ.... )(?<!\w)подсказ\w*", re.I)),
+    # A category of the palette or the inspector folds and unfolds.
+    ("развернуть / свернуть (категорию)",
+     re.compile(r"(?<!\w)(?:от|рас|за)кр(?:ыт|ыв|о|ой)\w*[\s,]+(?:\w+[\s,]+){0,2}категори\w*"
+                r"|(?<!\w)категори\w*[\s,]+(?:\w+[\s,]+){0,2}(?:от|рас|за)кр(?:ыт|ыв|о|ой)\w*", re.I)),
+    # The control that folds and unfolds a list.
+    ("кнопка «+» / кнопка «-»",
+     re.compile(r"(?<!\w)(?:знак|значо?к|символ|пиктограмм)\w* «[+-]»|(?<!\w)значк\w* слева", re.I)),
+    # What the inspector's left column holds; "имя" is a component's.
+    ("название свойства",
+     re.compile(r"(?<!\w)им(?:я|ени|ена|ён|енам|енами|енах)\s+(?:\w+\s+)?свойств\w*"
+                r"|(?<!\w)свойств\w*\s+по\s+имени", re.I)),
 ]
 
 # The windows' face has the Windows Cyrillic code page, no more.

@@ -92,7 +92,14 @@ void text(QPainter &p, const QRect &box, const QString &s, const QColor &c,
 {
     p.save();
     p.setClipRect(box);
-    p.setFont(f);
+    // At twice the size, full hinting fits each glyph to the larger grid while
+    // the advances stay those of the small face, which opens a gap after some
+    // letters ("Show Hint" for ShowHint); hinting only vertically keeps words
+    // whole. The small pictures keep the crisp full hinting.
+    QFont face = f;
+    if (p.device() && p.device()->devicePixelRatio() > 1)
+        face.setHintingPreference(QFont::PreferVerticalHinting);
+    p.setFont(face);
     p.setPen(c);
     p.drawText(box, flags | Qt::TextSingleLine, s);
     p.restore();
