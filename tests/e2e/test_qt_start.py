@@ -75,7 +75,9 @@ class QtStart(unittest.TestCase):
         runtime = os.path.join(folder, "runtime")
         os.mkdir(runtime, 0o700)
         environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "DISPLAY": self.session.display_name,
-                       "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8"}
+                       "HOME": home, "XDG_RUNTIME_DIR": runtime, "LANG": "C.UTF-8",
+                       # A sanitizer build's leak check cannot run under strace.
+                       "ASAN_OPTIONS": "detect_leaks=0"}
         environment.update(env or {})
         environment = {name: value for name, value in environment.items() if value is not None}
         trace_path = os.path.join(folder, "trace")
