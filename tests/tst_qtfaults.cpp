@@ -4,7 +4,6 @@
 
 #include "qtfaults.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
