@@ -27,7 +27,9 @@ protected:
     // The wrapped text is laid out once the label is first shown, before it
     // is painted, not while a hidden window is built, nor when the main
     // window's polish reaches into the hidden windows under it; after that
-    // at every change.
+    // at every change. (tst_qtfaults fails once Qt no longer polishes a
+    // widget that is not shown, or paints before the events posted at a
+    // show.)
     bool event(QEvent *event) override;
     void adjustToContent() override;
 

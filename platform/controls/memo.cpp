@@ -51,7 +51,8 @@ QPlainTextEdit *TMemo::view()
     applyWordWrap();
     applyScrollBars();
     // Straight into the document: the view's own setPlainText also lays out
-    // the text round the caret at once.
+    // the text round the caret at once. (tst_qtfaults fails once it no
+    // longer does.)
     m_view->document()->setPlainText(m_lines.text());
     m_lines = TStrings();
     // The view's caret went along with the text to its end; a reader's

@@ -56,7 +56,8 @@ void TMainMenu::leaveKeyboardMode()
     // focus while another window (the menu, or one a command has just
     // shown) is the focus window: the shown window would be pushed back
     // behind this one. So the focus goes back only once this window is the
-    // focus window again, now or when the user returns to it.
+    // focus window again, now or when the user returns to it. (tst_qtfaults
+    // fails once Qt no longer asks.)
     if (QGuiApplication::focusWindow() == window()->windowHandle())
         returnFocus(QGuiApplication::focusWindow());
     else

@@ -66,7 +66,8 @@ void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const 
             line = QStringLiteral("textbook: Qt's platform \"%1\" could not be started")
                        .arg(QString::fromLocal8Bit(platform));
             // Qt's own words when they say more than that, never its advice
-            // to reinstall.
+            // to reinstall. (e2e_qt_start fails once Qt's fatal message no
+            // longer says "no Qt platform plugin could be initialized".)
             const QString reason = message.section(QLatin1Char('\n'), 0, 0);
             if (!reason.contains(QLatin1String("no Qt platform plugin could be initialized")))
                 line += QStringLiteral(": ") + reason;
@@ -122,17 +123,21 @@ int &argcAfterChoosingPlatform()
         throw platform::StartFailure(platform::notEnoughMemoryLine());
     handlerBeforeStart = qInstallMessageHandler(holdWhileStarting);
     // Nothing in the textbook takes typed text, so no input method: the
-    // default one reads the user's compose files at start.
+    // default one reads the user's compose files at the first key in a text
+    // box. (e2e_qt_start fails once it no longer does.)
     qputenv("QT_IM_MODULE", "none");
     // With no session bus, Qt's accessibility bridge would have libdbus
     // start one (and write its address under the home folder); an address
-    // of no known kind makes it simply go without.
+    // of no known kind makes it simply go without. (e2e_qt_start fails once
+    // libdbus no longer starts one, or starts one for that address.)
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     // The font configuration is read on a thread of its own while Qt
     // starts. Qt sets the locale from the environment as it starts: set here
     // first, Qt's call leaves it as it is. Qt changes the environment only to
     // take a launcher's start-up id; with one, Qt reads it itself, as always.
+    // (e2e_qt_start fails once Qt no longer sets the locale, or changes the
+    // environment otherwise.)
     setlocale(LC_ALL, "");
     if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
         platform::startFontConfig();

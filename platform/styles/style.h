@@ -7,7 +7,8 @@
 // Qt's own style, with two changes:
 // - the few standard icons the textbook's controls ask for while they are
 //   built (the menu bar's overflow arrow) are drawn here instead of read from
-//   picture files, which would load every image format plugin at start;
+//   picture files, which would load every image format plugin at start
+//   (e2e_qt_start fails once Qt's style reads them without the plugins);
 // - arrows reach the base style with one palette per colour. The base style
 //   caches each arrow under a key that names the palette's identity, and a
 //   menu hands it a freshly changed palette for every paint of a highlighted

@@ -11,6 +11,8 @@ namespace platform {
 // it at the first text measured, on the way to the main window. It is read
 // on a thread of its own instead, beside Qt's own start; the first text
 // measured waits for it. All three are called from the interface's thread.
+// (e2e_qt_start fails once Qt reads it elsewhere, or reads it again after
+// it was read.)
 //
 // Starts reading the configuration. Only once the environment is final:
 // the reading looks at environment variables, and a variable set meanwhile

@@ -18,7 +18,10 @@ void shareOneHeapUnderLimit();
 // Under an address-space limit, the threads Qt starts to convert and scale
 // pictures in parallel, one a processor, take small stacks: each would
 // otherwise reserve 8 MB, and a picture whose pool thread cannot start is
-// waited for for ever. Once the application object exists.
+// waited for for ever. Once the application object exists. (tst_qtfaults
+// fails once Qt scales pictures elsewhere than on the global pool, its
+// threads take small stacks, or it no longer holds a task whose thread could
+// not start.)
 void smallPoolStacksUnderLimit();
 
 } // namespace platform
