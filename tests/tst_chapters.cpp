@@ -1,21 +1,14 @@
 // The six chapter windows and the about window: their text boxes, texts and
 // pictures as the shell builds them.
 
-#include "about.h"
 #include "kernel/application.h"
 #include "expected.h"
 #include "controls/image.h"
 #include "controls/jpeg.h"
-#include "main.h"
 #include "controls/memo.h"
+#include "registry.h"
 #include "shell.h"
 #include "testmain.h"
-#include "txt1.h"
-#include "txt2.h"
-#include "txt3.h"
-#include "txt5.h"
-#include "txt6.h"
-#include "txt7.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -64,7 +57,7 @@ private slots:
     void initTestCase() { createForms(*Application); }
     void cleanup()
     {
-        for (TForm *form : Application->forms())
+        for (TForm *form : registry::forms())
             form->hide();
     }
 
