@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QTimer>
 
 using qtfaults::SignalPeek;
 
@@ -180,7 +181,13 @@ void TestKernel::createFormEmptiesReferenceOnFailure()
     }
     QVERIFY(thrown);
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore); // nothing half-built is left
-    QVERIFY(Application->forms().empty());
+    // Nor registered: with no main window, Run has nothing to show and
+    // returns at once, without entering the loop.
+    QTimer loopEntered;
+    loopEntered.setSingleShot(true);
+    connect(&loopEntered, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    loopEntered.start(0);
+    QCOMPARE(Application->Run(), 0);
 }
 void TestKernel::errorInHandlerShowsBoxAndGoesOn()
 {
