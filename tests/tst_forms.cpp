@@ -6,6 +6,7 @@
 #include "expected.h"
 #include "controls/image.h"
 #include "controls/label.h"
+#include "readback.h"
 #include "registry.h"
 #include "shell.h"
 #include "testmain.h"
@@ -258,7 +259,7 @@ void TestForms::mainWindowLayout()
 
     auto *image = Form1->findChild<TImage *>("Image1");
     QCOMPARE(image->geometry(), QRect(48, 120, 300, 450));
-    QCOMPARE(image->picture().image().size(), QSize(300, 450));
+    QCOMPARE(paintedPixels(image->picture(), QSize(400, 500)).size(), QSize(300, 450));
 
     const QHash<QString, QRect> placed = {
         {"Button1", {392, 272, 121, 33}}, {"Button2", {392, 336, 121, 33}}, {"Button3", {392, 536, 121, 33}}};

@@ -2,6 +2,7 @@
 // every way a definition can be refused, each named by the key at fault.
 
 #include "support.h"
+#include "readback.h"
 #include "controls/button.h"
 #include "controls/image.h"
 #include "controls/jpeg.h"
@@ -65,15 +66,15 @@ void TestDefinition::loaderBuildsDefinition()
 
     auto *image = form.findChild<TImage *>("Image1");
     QVERIFY(image);
-    QCOMPARE(image->picture().image().size(), QSize(300, 450));
+    QCOMPARE(paintedPixels(image->picture(), QSize(400, 500)).size(), QSize(300, 450));
 
     QVERIFY(form.menu());
     QCOMPARE(form.menu()->objectName(), QString("Menu1"));
     QCOMPARE(form.popupMenu()->objectName(), QString("Popup1"));
     auto *n1 = form.findChild<TMenuItem *>("N1");
-    QVERIFY(n1 && n1->submenu());
-    QCOMPARE(n1->submenu()->actions().size(), 2);
-    QVERIFY(n1->submenu()->actions().at(1)->isSeparator());
+    QVERIFY(n1 && n1->menu());
+    QCOMPARE(n1->menu()->actions().size(), 2);
+    QVERIFY(n1->menu()->actions().at(1)->isSeparator());
     form.findChild<TMenuItem *>("N2")->trigger();
     form.findChild<TMenuItem *>("N4")->trigger();
     QCOMPARE(form.clicks, 3);
@@ -83,7 +84,7 @@ void TestDefinition::loaderReadsLinesAsStored()
 {
     // Spaces, empty lines and a trailing space are kept; the final newline
     // ends the last line rather than adding one.
-    QCOMPARE(TStrings::fromUtf8(platform::readContentText("content/fixtures/lines.txt")).toStringList(),
+    QCOMPARE(linesOf(TStrings::fromUtf8(platform::readContentText("content/fixtures/lines.txt"))),
              QStringList({"Первая строка", " ", "", "последняя "}));
     QVERIFY_THROWS_EXCEPTION(platform::ContentError,
                              platform::readContentText("content/fixtures/bad-utf8.txt"));

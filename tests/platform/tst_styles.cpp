@@ -77,7 +77,8 @@ void TestStyles::menuArrowsReachTheBaseStyleWithStablePalettes()
     // The base style caches arrows by palette identity: a new identity per
     // paint is a new cache entry per paint.
     auto *recorder = new ArrowRecorder;
-    TStyle style(recorder);
+    TStyle style;
+    style.setBaseStyle(recorder); // taken over, as Qt's proxies do
     QMenu menu;
     menu.setStyle(&style);
     QMenu *first = menu.addMenu(QStringLiteral("первое"));
