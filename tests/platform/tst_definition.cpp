@@ -162,6 +162,13 @@ void TestDefinition::loaderRejectsBadDefinition_data()
     QTest::newRow("duplicate name") << patched(2, "name", "Button1") << "control Button1, key name: the name is used twice";
     QTest::newRow("control without a name") << patched(2, "name", QJsonValue()) << "key name: a control without a name";
     QTest::newRow("menu item outside a menu") << patched(1, "class", "TMenuItem") << "TMenuItem cannot stand inside";
+    QTest::newRow("menu item among a control's controls")
+        << patched(1, "controls", QJsonArray{QJsonObject{{"name", "N9"}, {"class", "TMenuItem"}}})
+        << "control Button1, key controls: a menu item outside a menu";
+    QTest::newRow("button among a menu's items") << patchedMenuItem("class", "TButton")
+                                                 << "control Popup1, key items: a menu holds only TMenuItem";
+    QTest::newRow("controls in a menu item") << patchedMenuItem("controls", QJsonArray{})
+                                             << "control N4, key controls: not a container of controls";
     QTest::newRow("items on a button") << patched(1, "items", QJsonArray{}) << "control Button1, key items";
     // Found by fuzzing: values no window can have, refused before the
     // arithmetic on them overflows.
