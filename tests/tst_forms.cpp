@@ -93,13 +93,13 @@ void TestForms::registryInCreationOrder()
     // stand among its children in the order they were made.
     QVERIFY(!Form1->parentWidget());
     const QList<TForm *> forms = QList<TForm *>{Form1} + Form1->findChildren<TForm *>(Qt::FindDirectChildrenOnly);
-    const QList<TForm *> registry = registry::forms();
+    const QList<TForm *> globals = registry::forms();
     const QList<expected::Window> &windows = expected::windows();
     QCOMPARE(forms.size(), windows.size());
-    QCOMPARE(forms.size(), registry.size());
+    QCOMPARE(forms.size(), globals.size());
     for (int i = 0; i < int(forms.size()); ++i) {
         const QString className = windows.at(i).className;
-        QVERIFY2(registry.at(i) == forms.at(i), qPrintable(className));
+        QVERIFY2(globals.at(i) == forms.at(i), qPrintable(className));
         QCOMPARE(forms.at(i)->metaObject()->className(), className.toLatin1());
         QCOMPARE(forms.at(i)->objectName(), windows.at(i).name);
     }
