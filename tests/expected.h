@@ -48,6 +48,8 @@ struct Window
 {
     QString name;
     QString className;
+    QString unit; // the module of forms/ that defines it
+    QString text; // the text it shows from content/, if it shows one
     QString title;
     QSize client; // invalid where the outer size is given instead
     QSize outer;
@@ -94,6 +96,8 @@ inline const QList<Window> &windows()
             Window w;
             w.name = o.value("name").toString();
             w.className = o.value("class").toString();
+            w.unit = o.value("unit").toString();
+            w.text = o.value("text").toString();
             w.title = o.value("title").toString();
             w.client = sizeOf(o.value("client"));
             w.outer = sizeOf(o.value("outer"));

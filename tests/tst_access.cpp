@@ -1,67 +1,42 @@
 // What a screen reader finds in the windows, and how every window's text
 // fits its boxes at the four usual display densities.
 
-#include "about.h"
 #include "kernel/application.h"
-#include "avtr.h"
 #include "definition/builder.h"
 #include "controls/button.h"
+#include "controls/control.h"
 #include "definition/parser.h"
 #include "expected.h"
 #include "controls/image.h"
 #include "controls/label.h"
-#include "main.h"
 #include "controls/memo.h"
 #include "controls/menus.h"
-#include "ogl.h"
 #include "controls/options.h"
+#include "registry.h"
 #include "shell.h"
 #include "testmain.h"
-#include "txt1.h"
-#include "txt2.h"
-#include "txt3.h"
-#include "txt5.h"
-#include "txt6.h"
-#include "txt7.h"
 
 #include <QAccessible>
 #include <QGroupBox>
 #include <QStyle>
 #include <QTextBlock>
 
-#include <functional>
 #include <memory>
 
 namespace {
 
-// A fresh window of each class, built from its definition at a density.
-struct Builder
+// The secondary windows' classes: each built afresh from its definition at
+// a density.
+QList<registry::WindowClass> secondaryWindows()
 {
-    const char *definition;
-    std::function<TForm *(QWidget *)> make;
-};
-
-template <class T>
-Builder builder(const char *definition)
-{
-    return {definition, [](QWidget *owner) { return new T(owner); }};
-}
-
-const QList<Builder> &builders()
-{
-    static const QList<Builder> list = {
-        builder<Tvstpl>("TVSTPL"), builder<Tgl1>("TGL1"),   builder<Tgl2>("TGL2"),
-        builder<Tabout_pr>("TABOUT_PR"), builder<Tgl4>("TGL4"), builder<Tgl5>("TGL5"),
-        builder<Tgl6>("TGL6"),     builder<Tteor>("TTEOR"), builder<Tavtor>("TAVTOR"),
-    };
-    return list;
+    return registry::windowClasses().mid(1);
 }
 
 QList<QWidget *> controls(TForm *form)
 {
     QList<QWidget *> list;
     for (QWidget *w : form->client()->findChildren<QWidget *>())
-        if (w->metaObject()->indexOfProperty("Left") >= 0)
+        if (dynamic_cast<TDesignedControl *>(w))
             list.append(w);
     return list;
 }
@@ -106,7 +81,7 @@ private slots:
 
 void TestAccess::everyWindowAndControlHasAName()
 {
-    for (TForm *form : Application->forms()) {
+    for (TForm *form : registry::forms()) {
         QVERIFY2(!accessibleText(form, QAccessible::Name).isEmpty(), form->metaObject()->className());
         for (QWidget *w : controls(form))
             QVERIFY2(!accessibleText(w, QAccessible::Name).isEmpty(),
@@ -131,7 +106,7 @@ void TestAccess::untitledWindowsKeepAnEmptyTitle()
 void TestAccess::picturesAreDescribed()
 {
     int pictures = 0;
-    for (TForm *form : Application->forms())
+    for (TForm *form : registry::forms())
         for (QWidget *w : controls(form)) {
             auto *image = qobject_cast<TImage *>(w);
             if (!image)
@@ -229,13 +204,14 @@ void TestAccess::textFitsAtEveryDensity_data()
 void TestAccess::textFitsAtEveryDensity()
 {
     QFETCH(double, ppi);
-    for (const Builder &b : builders()) {
-        std::unique_ptr<TForm> designed(b.make(nullptr));
-        platform::buildForm(designed.get(), platform::readDefinition(b.definition, *designed->metaObject()), 96);
-        std::unique_ptr<TForm> form(b.make(nullptr));
-        platform::buildForm(form.get(), platform::readDefinition(b.definition, *form->metaObject()), ppi);
+    for (const registry::WindowClass &c : secondaryWindows()) {
+        const QString definition = registry::definitionOf(c);
+        std::unique_ptr<TForm> designed(c.make(nullptr));
+        platform::buildForm(designed.get(), platform::readDefinition(definition, *c.metaObject), 96);
+        std::unique_ptr<TForm> form(c.make(nullptr));
+        platform::buildForm(form.get(), platform::readDefinition(definition, *c.metaObject), ppi);
         form->show();
-        const QString where = QString("%1 at %2").arg(b.definition).arg(ppi);
+        const QString where = QString("%1 at %2").arg(definition).arg(ppi);
 
         QCOMPARE(overlaps(form.get()), overlaps(designed.get())); // no new overlap
         const QRect client(QPoint(0, 0), form->size());

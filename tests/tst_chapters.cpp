@@ -1,21 +1,15 @@
 // The six chapter windows and the about window: their text boxes, texts and
 // pictures as the shell builds them.
 
-#include "about.h"
 #include "kernel/application.h"
 #include "expected.h"
 #include "controls/image.h"
 #include "controls/jpeg.h"
-#include "main.h"
 #include "controls/memo.h"
+#include "readback.h"
+#include "registry.h"
 #include "shell.h"
 #include "testmain.h"
-#include "txt1.h"
-#include "txt2.h"
-#include "txt3.h"
-#include "txt5.h"
-#include "txt6.h"
-#include "txt7.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -64,7 +58,7 @@ private slots:
     void initTestCase() { createForms(*Application); }
     void cleanup()
     {
-        for (TForm *form : Application->forms())
+        for (TForm *form : registry::forms())
             form->hide();
     }
 
@@ -138,7 +132,7 @@ void TestChapters::chapterTexts()
     QFETCH(QString, blanks);
 
     // Read back from the built text box, so that loading is checked too.
-    const QStringList lines = memoOf(form)->lines().toStringList();
+    const QStringList lines = linesOf(memoOf(form)->lines());
     QCOMPARE(lines.size(), count);
     QCOMPARE(lines.first(), heading);
 
@@ -216,7 +210,8 @@ void TestChapters::textBoxesAsDefined()
     QCOMPARE(picture != nullptr, !image.isNull());
     if (picture) {
         QCOMPARE(picture->geometry(), image);
-        QCOMPARE(picture->picture().image().size(), image.size()); // the box is exactly its picture
+        // The box is exactly its picture.
+        QCOMPARE(paintedPixels(picture->picture(), image.size() + QSize(1, 1)).size(), image.size());
         QVERIFY(!picture->geometry().intersects(box->geometry()));
         const QObjectList children = form->client()->children();
         QVERIFY(children.indexOf(picture) < children.indexOf(box)); // created first
@@ -248,7 +243,7 @@ void TestChapters::aboutText()
     TMemo *memo = memoOf(about_pr);
     QCOMPARE(memo->geometry(), QRect(8, 8, 465, 289));
     QCOMPARE(memo->scrollBars(), TMemo::ssNone);
-    const QStringList lines = memo->lines().toStringList();
+    const QStringList lines = linesOf(memo->lines());
     QCOMPARE(lines.size(), 19);
     QCOMPARE(lines.first(), QString("«Morvane Quarnel 2007»  -  обучающая программа"));
     QCOMPARE(lines.at(17), QString(3, ' '));
@@ -414,7 +409,7 @@ void TestChapters::pictures()
 
     TJPEGImage jpeg;
     jpeg.LoadFromData(data);
-    QCOMPARE(QSize(jpeg.Width(), jpeg.Height()), size);
+    QCOMPARE(paintedPixels(jpeg, size + QSize(1, 1)).size(), size);
 
     // Baseline JFIF with three 8-bit components.
     QVERIFY(data.startsWith("\xFF\xD8\xFF\xE0"));
@@ -463,7 +458,7 @@ void TestChapters::picturesOnDenseScreens()
     QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
     TJPEGImage expected;
     expected.LoadFromData(f.readAll());
-    const QImage pixels = expected.image();
+    const QImage pixels = paintedPixels(expected, box->size() * ratio + QSize(1, 1));
     QCOMPARE(pixels.size(), box->size() * ratio);
 
     QImage canvas(pixels.size(), QImage::Format_RGB32);

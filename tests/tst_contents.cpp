@@ -1,20 +1,12 @@
 // The contents window's options and the authors window.
 
 #include "kernel/application.h"
-#include "avtr.h"
 #include "expected.h"
 #include "controls/label.h"
-#include "main.h"
-#include "ogl.h"
 #include "controls/options.h"
+#include "registry.h"
 #include "shell.h"
 #include "testmain.h"
-#include "txt1.h"
-#include "txt2.h"
-#include "txt3.h"
-#include "txt5.h"
-#include "txt6.h"
-#include "txt7.h"
 
 #include <QStyle>
 

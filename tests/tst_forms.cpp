@@ -1,26 +1,21 @@
 // The textbook's windows as the shell builds them: the registry, the main
 // window's definition and its 22 handlers.
 
-#include "about.h"
 #include "kernel/application.h"
-#include "avtr.h"
 #include "controls/button.h"
 #include "expected.h"
 #include "controls/image.h"
 #include "controls/label.h"
-#include "main.h"
-#include "ogl.h"
+#include "readback.h"
+#include "registry.h"
 #include "shell.h"
 #include "testmain.h"
-#include "txt1.h"
-#include "txt2.h"
-#include "txt3.h"
-#include "txt5.h"
-#include "txt6.h"
-#include "txt7.h"
 
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -62,6 +57,8 @@ private slots:
     void cleanup();
 
     void registryInCreationOrder();
+    void tableNamesEachWindowsDefinition_data();
+    void tableNamesEachWindowsDefinition();
     void tabOrderAndKeys(); // first: focus on the first activation
     void windowsAsDefined_data();
     void windowsAsDefined();
@@ -85,33 +82,61 @@ void TestForms::initTestCase()
 
 void TestForms::cleanup()
 {
-    for (TForm *form : Application->forms())
+    for (TForm *form : registry::forms())
         if (form != Form1)
             form->hide();
 }
 
 void TestForms::registryInCreationOrder()
 {
-    const std::vector<TForm *> &forms = Application->forms();
-    const QList<TForm *> registry = {Form1, vstpl, gl1, gl2, about_pr, gl4, gl5, gl6, teor, avtor};
+    // The first window created is the main one: it owns the others, which
+    // stand among its children in the order they were made.
+    QVERIFY(!Form1->parentWidget());
+    const QList<TForm *> forms = QList<TForm *>{Form1} + Form1->findChildren<TForm *>(Qt::FindDirectChildrenOnly);
+    const QList<TForm *> globals = registry::forms();
     const QList<expected::Window> &windows = expected::windows();
-    QCOMPARE(int(forms.size()), int(windows.size()));
-    QCOMPARE(int(forms.size()), int(registry.size()));
+    QCOMPARE(forms.size(), windows.size());
+    QCOMPARE(forms.size(), globals.size());
     for (int i = 0; i < int(forms.size()); ++i) {
         const QString className = windows.at(i).className;
-        QVERIFY2(registry.at(i) == forms.at(i), qPrintable(className));
+        QVERIFY2(globals.at(i) == forms.at(i), qPrintable(className));
         QCOMPARE(forms.at(i)->metaObject()->className(), className.toLatin1());
         QCOMPARE(forms.at(i)->objectName(), windows.at(i).name);
     }
-    // The first window created is the main one: it owns the others.
-    QVERIFY(!Form1->parentWidget());
-    QCOMPARE(Form1->findChildren<TForm *>(Qt::FindDirectChildrenOnly), QList<TForm *>(registry.mid(1)));
     QVERIFY(Form1->testAttribute(Qt::WA_WState_Created)); // native window made at once
     // Built hidden, and never shown yet: Qt marks a widget once it is shown
     // or hidden explicitly.
     for (TForm *form : forms)
         QVERIFY2(!form->isVisible() && !form->testAttribute(Qt::WA_WState_ExplicitShowHide),
                  form->metaObject()->className());
+}
+
+void TestForms::tableNamesEachWindowsDefinition_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const expected::Window &w : expected::windows())
+        QTest::newRow(qPrintable(w.name)) << w.name;
+}
+
+void TestForms::tableNamesEachWindowsDefinition()
+{
+    // The table's unit and text are what the tests' build and the end-to-end
+    // harness read the windows by: they are the definition's own.
+    QFETCH(QString, name);
+    const expected::Window &w = expected::window(name);
+    QFile file(QStringLiteral(TEXTBOOK_SOURCE_DIR "/forms/") + w.unit + ".json");
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    const QJsonObject definition = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(definition.value("name").toString(), w.name);
+    QCOMPARE(definition.value("class").toString(), w.className);
+    QStringList texts;
+    for (const QJsonValue &control : definition.value("controls").toArray()) {
+        const QJsonObject c = control.toObject();
+        for (const QJsonValue &text : {c.value("Lines"), c.value("Caption").toObject().value("Content")})
+            if (text.isString())
+                texts.append(text.toString());
+    }
+    QCOMPARE(texts, w.text.isEmpty() ? QStringList() : QStringList(w.text));
 }
 
 void TestForms::windowsAsDefined_data()
@@ -160,7 +185,7 @@ void TestForms::handlersShowTheirWindow()
     QFETCH(TForm *, target);
     QVERIFY(target);
     QVERIFY(QMetaObject::invokeMethod(Form1, handler.constData()));
-    for (TForm *form : Application->forms())
+    for (TForm *form : registry::forms())
         QCOMPARE(form->isVisible(), form == target || (form == Form1 && Form1->isVisible()));
 
     // The control the handler is named after runs it.
@@ -234,7 +259,7 @@ void TestForms::mainWindowLayout()
 
     auto *image = Form1->findChild<TImage *>("Image1");
     QCOMPARE(image->geometry(), QRect(48, 120, 300, 450));
-    QCOMPARE(image->picture().image().size(), QSize(300, 450));
+    QCOMPARE(paintedPixels(image->picture(), QSize(400, 500)).size(), QSize(300, 450));
 
     const QHash<QString, QRect> placed = {
         {"Button1", {392, 272, 121, 33}}, {"Button2", {392, 336, 121, 33}}, {"Button3", {392, 536, 121, 33}}};

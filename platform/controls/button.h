@@ -21,7 +21,4 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-
-private:
-    int m_tabOrder = -1;
 };

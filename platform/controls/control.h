@@ -2,6 +2,10 @@
 
 #include "controls/font.h"
 
+#include <QRect>
+
+#include <functional>
+
 class QWidget;
 
 // The controls a window definition may name. Each one publishes the
@@ -21,6 +25,23 @@ public:
     virtual void Loaded() = 0;
 };
 
+// What a form needs of each control its definition places: where the
+// definition puts it, how it follows the display's density, and its place
+// in the tab order. The form finds its controls by this interface alone.
+class TDesignedControl
+{
+public:
+    virtual ~TDesignedControl() = default;
+    // The rectangle the definition gives, in the holder's coordinates, as
+    // scaled; a control whose size follows its content may have outgrown it.
+    virtual QRect designedRect() const = 0;
+    // Scales the designed rectangle and the control's own font, if it has
+    // one, each number by `scale`.
+    virtual void scaleDesign(const std::function<int(int)> &scale) = 0;
+    // The control's place among its holder's tab stops; below 0 for none.
+    virtual int tabOrder() const = 0;
+};
+
 // The designed box every visual control publishes (moc expands it).
 #define T_CONTROL_GEOMETRY                                                                          \
     Q_PROPERTY(int Left READ x WRITE setLeft)                                                       \
@@ -28,11 +49,11 @@ public:
     Q_PROPERTY(int Width READ width WRITE setWidth)                                                 \
     Q_PROPERTY(int Height READ height WRITE setHeight)
 
-// Designed geometry and an own font, shared by every visual control.
-// A template over the Qt widget it extends; the subclasses declare the
-// properties, since moc does not read templates.
+// Designed geometry, an own font and a tab order, shared by every visual
+// control. A template over the Qt widget it extends; the subclasses declare
+// the properties, since moc does not read templates.
 template <class Base>
-class TControl : public Base, public TLoadable
+class TControl : public Base, public TLoadable, public TDesignedControl
 {
 public:
     using Base::Base;
@@ -43,16 +64,43 @@ public:
         adjustToContent();
     }
 
-    void setLeft(int v) { Base::move(v, Base::y()); }
-    void setTop(int v) { Base::move(Base::x(), v); }
+    QRect designedRect() const override { return m_designed; }
+    void scaleDesign(const std::function<int(int)> &scale) override
+    {
+        // Through the setters, so that a control that follows its designed
+        // size (a wrapping label) follows the scaled one.
+        const QRect designed = m_designed;
+        setLeft(scale(designed.x()));
+        setTop(scale(designed.y()));
+        setWidth(scale(designed.width()));
+        setHeight(scale(designed.height()));
+        if (m_ownFont) {
+            TFont font = m_font;
+            font.height = scale(font.height);
+            setTFont(font);
+        }
+    }
+    int tabOrder() const override { return m_tabOrder; }
+
+    void setLeft(int v)
+    {
+        m_designed.moveLeft(v);
+        Base::move(v, Base::y());
+    }
+    void setTop(int v)
+    {
+        m_designed.moveTop(v);
+        Base::move(Base::x(), v);
+    }
     void setWidth(int v)
     {
-        m_designWidth = v;
+        m_designed.setWidth(v);
         Base::resize(v, Base::height());
         contentChanged();
     }
     void setHeight(int v)
     {
+        m_designed.setHeight(v);
         Base::resize(Base::width(), v);
         contentChanged();
     }
@@ -61,6 +109,7 @@ public:
     void setTFont(const TFont &font)
     {
         m_font = font;
+        m_ownFont = true;
         applyTFont(this, font);
         contentChanged();
     }
@@ -76,6 +125,11 @@ protected:
 
     bool m_loading = true;
     TFont m_font;
-    // The width the definition gives; a wrapping label keeps it whatever its text.
-    int m_designWidth = 0;
+    // Set once the definition gives the control a font of its own.
+    bool m_ownFont = false;
+    // Until the definition sets it, where the widget stands. A wrapping label
+    // keeps the designed width whatever its text.
+    QRect m_designed = Base::geometry();
+    // Published by the controls that can take the focus (TabOrder).
+    int m_tabOrder = -1;
 };

@@ -139,21 +139,6 @@ Result decode(const QByteArray &data, RowSink *sink)
     return result;
 }
 
-// The whole picture, into one image.
-class ImageSink : public RowSink
-{
-public:
-    bool begin(int width, int height) override
-    {
-        image = QImage(width, height, QImage::Format_RGB32);
-        return !image.isNull();
-    }
-    uchar *row(int y) override { return image.scanLine(y); }
-    bool bandDone(int, int) override { return true; }
-
-    QImage image;
-};
-
 // Straight onto a painter, one band at a time, down to the last row the
 // exposed rectangle needs. `scale` pixels of the picture make one of the
 // painter's: 2 for a companion, painted at the designed picture's size.
@@ -236,17 +221,6 @@ void TJPEGImage::setCompanion(CompanionSource source)
     m_companion.reset();
     if (source && !m_data.isEmpty())
         m_companion = std::make_shared<Companion>(Companion{std::move(source), false, {}});
-}
-
-QImage TJPEGImage::image() const
-{
-    if (m_data.isEmpty() || *m_damaged)
-        return QImage();
-    ImageSink sink;
-    if (decode(m_data, &sink).error.empty())
-        return sink.image;
-    *m_damaged = true;
-    return QImage();
 }
 
 bool TJPEGImage::Draw(QPainter &painter, const QRect &exposed) const

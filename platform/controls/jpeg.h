@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QMetaType>
 #include <QRect>
 
@@ -52,8 +51,6 @@ public:
     // picture drops it.
     void setCompanion(CompanionSource source);
 
-    int Width() const { return m_width; }
-    int Height() const { return m_height; }
     // Paints the picture at natural size with its top left corner at the
     // painter's origin, decoding rows only as far down as `exposed` (in the
     // picture's coordinates) reaches; from its companion where the painter's
@@ -61,9 +58,6 @@ public:
     // picture paints nothing. False when this call found the damage: the
     // rows above it are painted, and the caller should paint over them.
     bool Draw(QPainter &painter, const QRect &exposed) const;
-    // All the pixels at once (RGB32), decoded anew; null for an empty or
-    // damaged picture.
-    QImage image() const;
 
 private:
     struct Companion;

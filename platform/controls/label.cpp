@@ -48,7 +48,7 @@ void TLabel::adjustToContent()
         return;
     // The width is designed; the height follows the text.
     if (wordWrap())
-        resize(m_designWidth, heightForWidth(m_designWidth));
+        resize(m_designed.width(), heightForWidth(m_designed.width()));
     else
         resize(sizeHint());
 }

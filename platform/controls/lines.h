@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
-#include <QStringList>
 
 // The lines of a text box as its definition gives them: UTF-8 text, one
 // stored line per line. Kept as the bytes it was read from (in place, in
@@ -21,7 +20,6 @@ public:
 
     // The lines joined by line breaks.
     QString text() const;
-    QStringList toStringList() const { return text().split(QLatin1Char('\n')); }
 
 private:
     QByteArray m_stored;

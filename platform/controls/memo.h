@@ -64,5 +64,4 @@ private:
     bool m_readOnly = false;
     bool m_wordWrap = true;
     ScrollStyle m_scrollBars = ssNone;
-    int m_tabOrder = -1;
 };

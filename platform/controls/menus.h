@@ -30,7 +30,6 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
     void addItem(TMenuItem *item) override;
-    QMenu *submenu() const { return m_submenu; }
 
 signals:
     void OnClick();

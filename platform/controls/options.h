@@ -19,9 +19,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-
-private:
-    int m_tabOrder = -1;
 };
 
 // One of a group of mutually exclusive options: a round mark and a caption
@@ -56,5 +53,4 @@ protected:
 private:
     QRect indicatorRect() const;
     bool m_wordWrap = false;
-    int m_tabOrder = -1;
 };

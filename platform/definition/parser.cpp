@@ -15,6 +15,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <type_traits>
+#include <utility>
+
 namespace platform {
 namespace {
 
@@ -26,26 +29,62 @@ QObject *makeWidget(QObject *holder)
 
 QObject *makeMenuItem(QObject *holder)
 {
+    // The parser puts an item only in a class of a kind that holds items,
+    // and the table below admits only containers to those kinds: a holder
+    // that is none is a fault of the table, never of a definition.
+    auto *container = dynamic_cast<TMenuContainer *>(holder);
+    if (!container)
+        qFatal("a menu item made inside a %s", holder->metaObject()->className());
     auto *item = new TMenuItem(holder);
-    dynamic_cast<TMenuContainer *>(holder)->addItem(item);
+    container->addItem(item);
     return item;
 }
 
-// The control classes a definition may name.
+template <class T>
+std::pair<QString, ControlClass> widgetClass()
+{
+    return {QLatin1String(T::staticMetaObject.className()),
+            {&T::staticMetaObject, ControlKind::Widget, makeWidget<T>}};
+}
+
+template <class T>
+std::pair<QString, ControlClass> menuClass()
+{
+    static_assert(std::is_base_of_v<TMenuContainer, T>, "a menu holds items");
+    return {QLatin1String(T::staticMetaObject.className()),
+            {&T::staticMetaObject, ControlKind::Menu, makeWidget<T>}};
+}
+
+// The control classes a definition may name, each by its class name.
 const QHash<QString, ControlClass> &controlClasses()
 {
+    static_assert(std::is_base_of_v<TMenuContainer, TMenuItem>, "a menu item holds items");
     static const QHash<QString, ControlClass> table = {
-        {QStringLiteral("TButton"), {&TButton::staticMetaObject, false, false, makeWidget<TButton>}},
-        {QStringLiteral("TLabel"), {&TLabel::staticMetaObject, false, false, makeWidget<TLabel>}},
-        {QStringLiteral("TImage"), {&TImage::staticMetaObject, false, false, makeWidget<TImage>}},
-        {QStringLiteral("TMemo"), {&TMemo::staticMetaObject, false, false, makeWidget<TMemo>}},
-        {QStringLiteral("TGroupBox"), {&TGroupBox::staticMetaObject, false, false, makeWidget<TGroupBox>}},
-        {QStringLiteral("TRadioButton"), {&TRadioButton::staticMetaObject, false, false, makeWidget<TRadioButton>}},
-        {QStringLiteral("TMainMenu"), {&TMainMenu::staticMetaObject, false, true, makeWidget<TMainMenu>}},
-        {QStringLiteral("TPopupMenu"), {&TPopupMenu::staticMetaObject, false, true, makeWidget<TPopupMenu>}},
-        {QStringLiteral("TMenuItem"), {&TMenuItem::staticMetaObject, true, true, makeMenuItem}},
+        widgetClass<TButton>(),
+        widgetClass<TLabel>(),
+        widgetClass<TImage>(),
+        widgetClass<TMemo>(),
+        widgetClass<TGroupBox>(),
+        widgetClass<TRadioButton>(),
+        menuClass<TMainMenu>(),
+        menuClass<TPopupMenu>(),
+        {QLatin1String(TMenuItem::staticMetaObject.className()),
+         {&TMenuItem::staticMetaObject, ControlKind::MenuItem, makeMenuItem}},
     };
     return table;
+}
+
+// The class a control's definition names, if the table has it.
+const ControlClass *classNamedBy(const QJsonValue &control)
+{
+    const auto found = controlClasses().constFind(control.toObject().value(QLatin1String("class")).toString());
+    return found == controlClasses().constEnd() ? nullptr : &*found;
+}
+
+bool isMenuItem(const QJsonValue &control)
+{
+    const ControlClass *controlClass = classNamedBy(control);
+    return controlClass && controlClass->isMenuItem();
 }
 
 // Keys that are structure, not properties.
@@ -174,8 +213,9 @@ void Parser::parseControls(const QJsonValue &controls, int holder, const QString
 void Parser::parseItems(const QJsonValue &items, int holder, const QString &holderWho)
 {
     for (const QJsonValue &item : items.toArray()) {
-        if (item.toObject().value(QLatin1String("class")).toString() != QLatin1String("TMenuItem"))
-            fail(holderWho, QStringLiteral("items"), "a menu holds only TMenuItem");
+        if (!isMenuItem(item))
+            fail(holderWho, QStringLiteral("items"),
+                 std::string("a menu holds only ") + TMenuItem::staticMetaObject.className());
         parseControl(item, holder, holderWho, QStringLiteral("items"), nullptr);
     }
 }
@@ -193,13 +233,13 @@ void Parser::parseControl(const QJsonValue &value, int holder, const QString &wh
     if (m_names.contains(name))
         fail(who, QStringLiteral("name"), "the name is used twice");
     const QString className = obj.value(QLatin1String("class")).toString();
-    const auto found = controlClasses().constFind(className);
-    if (found == controlClasses().constEnd())
+    const ControlClass *found = classNamedBy(value);
+    if (!found)
         fail(who, QStringLiteral("class"), "unknown class \"" + className.toStdString() + '"');
     const ControlClass &controlClass = *found;
     // A menu item stands only in a menu or a menu item (listed under
     // "items"), any other control only in the form or another control.
-    if (controlClass.isMenuItem != (holderClass == nullptr))
+    if (controlClass.isMenuItem() != (holderClass == nullptr))
         fail(who, QStringLiteral("class"),
              className.toStdString() + " cannot stand inside " + (holderClass ? holderClass : "a menu"));
 
@@ -211,16 +251,16 @@ void Parser::parseControl(const QJsonValue &value, int holder, const QString &wh
 
     const QJsonValue items = obj.value(QLatin1String("items"));
     if (!items.isUndefined()) {
-        if (!items.isArray() || !controlClass.holdsItems)
+        if (!items.isArray() || !controlClass.holdsItems())
             fail(who, QStringLiteral("items"), "only menus and menu items hold items");
         parseItems(items, index, who);
     }
     const QJsonValue children = obj.value(QLatin1String("controls"));
     if (!children.isUndefined()) {
-        if (!children.isArray() || controlClass.isMenuItem)
+        if (!children.isArray() || controlClass.isMenuItem())
             fail(who, QStringLiteral("controls"), "not a container of controls");
         for (const QJsonValue &child : children.toArray()) {
-            if (child.toObject().value(QLatin1String("class")).toString() == QLatin1String("TMenuItem"))
+            if (isMenuItem(child))
                 fail(who, QStringLiteral("controls"), "a menu item outside a menu");
             parseControl(child, index, who, QStringLiteral("controls"), controlClass.metaObject->className());
         }

@@ -24,16 +24,27 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Where a control of a class stands and what it holds.
+enum class ControlKind {
+    // Stands in the form or another control; may hold controls.
+    Widget,
+    // A menu bar or a context menu: stands where a widget does, holds menu
+    // items.
+    Menu,
+    // Stands in a menu or another menu item, and holds menu items.
+    MenuItem,
+};
+
 // A control class a definition may name, and how one is made inside the
 // component that holds it.
 struct ControlClass
 {
     const QMetaObject *metaObject;
-    // A menu item stands in a menu; every other control in a widget.
-    bool isMenuItem;
-    // Menus and menu items hold menu items.
-    bool holdsItems;
+    ControlKind kind;
     QObject *(*create)(QObject *holder);
+
+    bool isMenuItem() const { return kind == ControlKind::MenuItem; }
+    bool holdsItems() const { return kind != ControlKind::Widget; }
 };
 
 // One published property and its value, converted to the property's type.

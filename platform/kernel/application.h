@@ -41,8 +41,6 @@ public:
     // Ends the event loop after the current event.
     void Terminate();
 
-    const std::vector<TForm *> &forms() const { return m_forms; }
-
     // The standard error box, with the error's message.
     void ShowException(const QString &message);
 

@@ -10,7 +10,6 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QFontMetrics>
-#include <QMetaProperty>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -23,17 +22,17 @@ namespace {
 // How long the first Show waits for the window manager to tell the frame.
 constexpr int frameAnswerTimeoutMs = 200;
 
-// Controls are the widgets that carry designed geometry.
-bool isControl(const QWidget *w)
+TDesignedControl *asControl(QObject *object)
 {
-    return w->metaObject()->indexOfProperty("Left") >= 0;
+    return dynamic_cast<TDesignedControl *>(object);
 }
 
+// The controls a container holds itself, in creation order.
 QList<QWidget *> controlsOf(const QWidget *parent)
 {
     QList<QWidget *> result;
     for (QObject *child : parent->children())
-        if (auto *w = qobject_cast<QWidget *>(child); w && isControl(w))
+        if (auto *w = qobject_cast<QWidget *>(child); w && asControl(w))
             result.append(w);
     return result;
 }
@@ -143,22 +142,9 @@ void TForm::applyDensity(double pixelsPerInch)
     const int measured = QFontMetrics(m_font.toQFont()).height();
     if (measured != platform::designTextHeight) {
         const auto scale = [measured](int v) { return platform::scaleByTextHeight(v, measured); };
-        for (QWidget *w : m_client->findChildren<QWidget *>()) {
-            if (!isControl(w))
-                continue;
-            // Through the properties, so that a control that follows its
-            // designed size (a wrapping label) follows the scaled one.
-            for (const char *name : {"Left", "Top", "Width", "Height"})
-                w->setProperty(name, scale(w->property(name).toInt()));
-            if (w->testAttribute(Qt::WA_SetFont)) {
-                const QMetaProperty font = w->metaObject()->property(w->metaObject()->indexOfProperty("Font"));
-                if (font.isValid()) {
-                    auto f = font.read(w).value<TFont>();
-                    f.height = scale(f.height);
-                    font.write(w, QVariant::fromValue(f));
-                }
-            }
-        }
+        for (QWidget *w : m_client->findChildren<QWidget *>())
+            if (TDesignedControl *control = asControl(w))
+                control->scaleDesign(scale);
         if (m_clientSize.isValid())
             m_clientSize = QSize(scale(m_clientSize.width()), scale(m_clientSize.height()));
     }
@@ -173,10 +159,10 @@ void TForm::applyTabOrder()
     const std::function<void(QWidget *)> collect = [&](QWidget *parent) {
         QList<QWidget *> stops;
         for (QWidget *w : controlsOf(parent))
-            if (w->property("TabOrder").toInt() >= 0 && w->property("TabOrder").isValid())
+            if (asControl(w)->tabOrder() >= 0)
                 stops.append(w);
         std::stable_sort(stops.begin(), stops.end(), [](QWidget *a, QWidget *b) {
-            return a->property("TabOrder").toInt() < b->property("TabOrder").toInt();
+            return asControl(a)->tabOrder() < asControl(b)->tabOrder();
         });
         for (QWidget *w : stops) {
             chain.append(w);

@@ -53,15 +53,17 @@ private:
     TRadioButton *option() const { return static_cast<TRadioButton *>(widget()); }
 };
 
-QAccessibleInterface *roles(const QString &className, QObject *object)
+// Qt asks once for each class up the object's chain, by name; the object's
+// own type answers, so a class derived from one of these is that too.
+QAccessibleInterface *roles(const QString & /*className*/, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
     auto *widget = static_cast<QWidget *>(object);
-    if (className == QLatin1String("TImage"))
+    if (qobject_cast<TImage *>(object))
         return new QAccessibleWidget(widget, QAccessible::Graphic);
-    if (className == QLatin1String("TRadioButton"))
-        return new AccessibleOption(static_cast<TRadioButton *>(widget));
+    if (auto *option = qobject_cast<TRadioButton *>(object))
+        return new AccessibleOption(option);
     if (qobject_cast<TForm *>(object) && widget->isWindow())
         return new QAccessibleWidget(widget, widget->parentWidget() ? QAccessible::Dialog : QAccessible::Window);
     return nullptr;

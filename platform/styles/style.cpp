@@ -6,12 +6,7 @@
 #include <QStyleOption>
 
 TStyle::TStyle()
-    : TStyle(QStyleFactory::create(QStringLiteral("Fusion")))
-{
-}
-
-TStyle::TStyle(QStyle *base)
-    : QProxyStyle(base)
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
 {
 }
 

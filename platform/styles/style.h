@@ -20,8 +20,6 @@ class TStyle : public QProxyStyle
     Q_OBJECT
 public:
     TStyle();
-    // For tests: the same changes over another base style (taken over).
-    explicit TStyle(QStyle *base);
     QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
                        const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,

@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
 from xsession import (AUTHORS, CONTENTS, CONTEXT, CONTEXT_AUTHORS, MENU_BAR, OPTION_CHAPTERS,  # noqa: E402
-                      TITLES, App, SessionTestCase, XSession, clipboard_text, resident_kb,
+                      TITLES, WINDOWS, App, SessionTestCase, XSession, clipboard_text, resident_kb,
                       top_level_windows, wait_until)
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -30,7 +30,7 @@ SEED = int(os.environ.get("SOAK_SEED", "2007"))
 # A leak check, not a measure of speed: the same windows are on screen at
 # both readings, so only memory that is never given back shows.
 RSS_GROWTH_LIMIT_KB = 1024
-WINDOW_COUNT = 10
+WINDOW_COUNT = len(WINDOWS)
 
 ABOUT = TITLES["about_pr"]
 # The "о программе" button is third in tab order; one more Tab goes round to
@@ -46,8 +46,9 @@ TEXT_KEYS = ["Up", "Down", "Left", "Right", "Prior", "Next", "Home", "End", "ctr
              "1", "ctrl+k", "ctrl+w"]
 
 
-def load_definition(name):
-    with open(os.path.join(ROOT, "forms", name + ".json"), encoding="utf-8") as f:
+def load_definition(window):
+    """The definition of the window of that name, from its unit in forms/."""
+    with open(os.path.join(ROOT, "forms", WINDOWS[window]["unit"] + ".json"), encoding="utf-8") as f:
         return json.load(f)
 
 
@@ -63,9 +64,11 @@ def text_boxes():
     """Window title -> (the stored text, the text box's designed rectangle,
     the window's designed client width), for every window with a text box."""
     boxes = {}
-    for unit in ("txt1", "txt2", "txt3", "txt5", "txt6", "txt7", "about"):
-        definition = load_definition(unit)
-        memo = next(c for c in definition["controls"] if c["class"] == "TMemo")
+    for window in WINDOWS:
+        definition = load_definition(window)
+        memo = next((c for c in definition.get("controls", []) if c["class"] == "TMemo"), None)
+        if memo is None:
+            continue
         boxes[definition["Caption"]] = (read_text(memo["Lines"]),
                                         (memo["Left"], memo["Top"], memo["Width"], memo["Height"]),
                                         definition["ClientWidth"])
@@ -75,7 +78,7 @@ def text_boxes():
 def option_points():
     """The middle of each option's round mark, in the contents window, as
     designed."""
-    group = load_definition("ogl")["controls"][0]
+    group = load_definition("teor")["controls"][0]
     points = []
     for option in group["controls"]:
         points.append((group["Left"] + option["Left"] + 6,
@@ -85,7 +88,7 @@ def option_points():
 
 TEXT_BOXES = text_boxes()
 OPTION_POINTS = option_points()
-CONTENTS_CLIENT_WIDTH = load_definition("ogl")["ClientWidth"]
+CONTENTS_CLIENT_WIDTH = load_definition("teor")["ClientWidth"]
 
 
 class Driver:

@@ -615,32 +615,53 @@ def menu_item_for(name, menu="MainMenu1"):
     return next(item["caption"] for item in _menu_items(menu) if item.get("shows") == name)
 
 
-# Key scripts that reach each window the way a keyboard user does, keyed by
-# the window's title; "|N" waits until N menus are open. F10 opens
-# "оглавление" with no item chosen, so the first Down takes its first item;
-# Right moves to "справка" and opens it on its first item.
-MENU_BAR = {TITLES[name]: script for name, script in (
-    ("vstpl", "F10 |1 Down Return"),
-    ("gl1", "F10 |1 Down Down Return"),
-    ("gl2", "F10 |1 Down Down Down Return"),
-    ("gl4", "F10 |1 Down Down Down Down Right |2 Return"),
-    ("gl5", "F10 |1 Down Down Down Down Right |2 Down Return"),
-    ("gl6", "F10 |1 Down Down Down Down Right |2 Down Down Return"),
-    ("about_pr", "F10 |1 Right Return"),
-)}
-AUTHORS = "F10 |1 Right Down Return"
-# The context menu opens with no item chosen: the first Down takes its first
-# item, Up its last.
-CONTEXT = {TITLES[name]: script for name, script in (
-    ("vstpl", "Menu |1 Down Right |2 Return"),
-    ("gl1", "Menu |1 Down Right |2 Down Return"),
-    ("gl2", "Menu |1 Down Right |2 Down Down Return"),
-    ("gl4", "Menu |1 Down Right |2 Down Down Down Right |3 Return"),
-    ("gl5", "Menu |1 Down Right |2 Down Down Down Right |3 Down Return"),
-    ("gl6", "Menu |1 Down Right |2 Down Down Down Right |3 Down Down Return"),
-    ("about_pr", "Menu |1 Down Down Return"),
-)}
-CONTEXT_AUTHORS = "Menu |1 Down Down Down Return"
+def _menu_path(items, name):
+    """The positions, level by level, of the menu item that shows the window
+    of that name, counting only items the arrow keys stop at (no
+    separators); None if no item shows it."""
+    stops = [item for item in items if item["caption"] != "-"]
+    for position, item in enumerate(stops):
+        if item.get("shows") == name:
+            return [position]
+        below = _menu_path(item.get("items", []), name)
+        if below is not None:
+            return [position] + below
+    return None
+
+
+def menu_keys(name, menu="MainMenu1"):
+    """The key script that reaches the window of that name through one of the
+    main window's menus the way a keyboard user does; "|N" waits until N
+    menus are open. F10 opens the bar's first menu and the menu key the
+    context menu, each with no item chosen, so the first Down takes the first
+    item; Right moves along the bar to the next menu, open on its first item,
+    and opens a submenu on its first item."""
+    path = _menu_path(WINDOWS["Form1"]["menus"][menu], name)
+    if menu == "MainMenu1":
+        keys, along = ["F10", "|1"], path[0]
+        keys += ["Right"] * along + ["Down"] * (path[1] + (0 if along else 1))
+        open_menus, rest = 1, path[2:]
+    else:
+        keys = ["Menu", "|1"] + ["Down"] * (path[0] + 1)
+        open_menus, rest = 1, path[1:]
+    for position in rest:
+        open_menus += 1
+        keys += ["Right", "|%d" % open_menus] + ["Down"] * position
+    return " ".join(keys + ["Return"])
+
+
+def _shown_by(menu):
+    """The windows the menu's items show, in the menu's order."""
+    return [item["shows"] for item in _menu_items(menu) if item.get("shows")]
+
+
+# Key scripts that reach each window with a title, keyed by the title, and
+# the authors window (which has none), through the menu bar and the context
+# menu.
+MENU_BAR = {TITLES[name]: menu_keys(name) for name in _shown_by("MainMenu1") if TITLES[name]}
+AUTHORS = menu_keys("avtor")
+CONTEXT = {TITLES[name]: menu_keys(name, "PopupMenu1") for name in _shown_by("PopupMenu1") if TITLES[name]}
+CONTEXT_AUTHORS = menu_keys("avtor", "PopupMenu1")
 # The "теория" button has the focus when the main window is activated.
 CONTENTS = "space"
 

@@ -4,8 +4,11 @@
 // or a sanitizer report is a fault.
 
 #include "controls/jpeg.h"
+#include "../readback.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cstddef>
@@ -15,18 +18,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     TJPEGImage jpeg;
     try {
-        jpeg.LoadFromData(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+        jpeg.LoadFromData(bytes);
     } catch (const JpegError &) {
-        // Nothing of a failed picture is kept.
-        if (jpeg.Width() != 0 || jpeg.Height() != 0 || !jpeg.image().isNull()) {
-            fprintf(stderr, "a failed picture left %d x %d behind\n", jpeg.Width(), jpeg.Height());
+        // Nothing of a failed picture is kept: it paints nothing.
+        if (!paintedPixels(jpeg, QSize(16, 16)).isNull()) {
+            fprintf(stderr, "a failed picture still paints\n");
             abort();
         }
         return 0;
     }
-    const qint64 w = jpeg.Width(), h = jpeg.Height();
+    // The size the header declares, as Qt's own reader finds it.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    const QSize declared = QImageReader(&buffer, "jpeg").size();
+    const qint64 w = declared.width(), h = declared.height();
     if (w <= 0 || h <= 0 || w > TJPEGImage::maxSide || h > TJPEGImage::maxSide
         || w * h > TJPEGImage::maxPixels) {
         fprintf(stderr, "accepted a picture of %lld x %lld\n", static_cast<long long>(w),
@@ -40,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         jpeg.Draw(painter, QRect(0, 0, int(w), int(h / 2 + 1)));
     }
     // The pixels of an accepted picture, if any, are at the size it declared.
-    const QImage image = jpeg.image();
-    if (!image.isNull() && (image.width() != w || image.height() != h)) {
+    const QImage image = paintedPixels(jpeg, declared + QSize(1, 1));
+    if (!image.isNull() && image.size() != declared) {
         fprintf(stderr, "accepted %lld x %lld but the pixels are %d x %d\n", static_cast<long long>(w),
                 static_cast<long long>(h), image.width(), image.height());
         abort();

@@ -2,6 +2,7 @@
 // paints it (and its twice-size companion), the text box and its lines.
 
 #include "support.h"
+#include "readback.h"
 #include "controls/image.h"
 #include "controls/jpeg.h"
 #include "controls/label.h"
@@ -45,8 +46,8 @@ void TestControls::jpegDecodesPicture()
     const QByteArray data = readFile(coverPath);
     TJPEGImage jpeg;
     jpeg.LoadFromData(data);
-    QCOMPARE(jpeg.Width(), 300);
-    QCOMPARE(jpeg.Height(), 450);
+    const QImage decoded = paintedPixels(jpeg, QSize(400, 500)); // decoded anew at each paint
+    QCOMPARE(decoded.size(), QSize(300, 450));
 
     // Qt's own JPEG reader is an independent oracle for the pixels.
     QBuffer buffer;
@@ -54,7 +55,6 @@ void TestControls::jpegDecodesPicture()
     QImageReader reader(&buffer, "jpeg");
     const QImage reference = reader.read().convertToFormat(QImage::Format_RGB888);
     QVERIFY2(!reference.isNull(), qPrintable(reader.errorString()));
-    const QImage decoded = jpeg.image(); // decoded anew at each call
     for (const QPoint p : {QPoint(0, 0), QPoint(150, 225), QPoint(299, 449), QPoint(40, 300), QPoint(250, 60)}) {
         const QColor ours = decoded.pixelColor(p);
         const QColor theirs = reference.pixelColor(p);
@@ -101,7 +101,7 @@ void TestControls::jpegRejectsBadData()
     QFETCH(QByteArray, data);
     TJPEGImage jpeg;
     QVERIFY_THROWS_EXCEPTION(JpegError, jpeg.LoadFromData(data));
-    QCOMPARE(jpeg.Width(), 0);
+    QVERIFY(paintedPixels(jpeg, QSize(64, 64)).isNull()); // nothing kept to paint
 }
 void TestControls::jpegDamagedScanDataHasNoPixels()
 {
@@ -109,9 +109,11 @@ void TestControls::jpegDamagedScanDataHasNoPixels()
     // damaged when it is first painted.
     TJPEGImage jpeg;
     jpeg.LoadFromData(readFile(TEXTBOOK_SOURCE_DIR "/tests/fixtures/corrupt.jpg"));
-    QVERIFY(jpeg.Width() > 0 && jpeg.Height() > 0);
+    // The size its header declares, as Qt's own reader finds it.
+    const QSize corruptSize = QImageReader(TEXTBOOK_SOURCE_DIR "/tests/fixtures/corrupt.jpg").size();
+    QVERIFY(corruptSize.width() > 0 && corruptSize.height() > 0);
     const QColor untouched(Qt::magenta);
-    QImage canvas(jpeg.Width(), jpeg.Height(), QImage::Format_RGB32);
+    QImage canvas(corruptSize, QImage::Format_RGB32);
     canvas.fill(untouched);
     {
         QPainter painter(&canvas);
@@ -126,12 +128,12 @@ void TestControls::jpegDamagedScanDataHasNoPixels()
     }
     QCOMPARE(canvas.pixelColor(0, 0), untouched);
     QCOMPARE(canvas.pixelColor(canvas.width() - 1, canvas.height() - 1), untouched);
-    QVERIFY(copy.image().isNull());
+    QVERIFY(paintedPixels(copy, corruptSize).isNull());
 
     // Found through the pixels first, just the same.
     TJPEGImage other;
     other.LoadFromData(readFile(TEXTBOOK_SOURCE_DIR "/tests/fixtures/corrupt.jpg"));
-    QVERIFY(other.image().isNull());
+    QVERIFY(paintedPixels(other, corruptSize).isNull());
     QPainter painter(&canvas);
     QVERIFY(other.Draw(painter, canvas.rect()));
 }
@@ -151,7 +153,7 @@ void TestControls::jpegDrawPaintsWhatIsExposed()
     QFETCH(QRect, exposed);
     TJPEGImage jpeg;
     jpeg.LoadFromData(readFile(coverPath));
-    const QImage whole = jpeg.image();
+    const QImage whole = paintedPixels(jpeg, QSize(400, 500));
     QCOMPARE(whole.size(), QSize(300, 450));
 
     // Unclipped, so that what it paints beyond the exposed part shows too.
@@ -206,7 +208,7 @@ void TestControls::jpegDrawOnAScaledScreen()
     }
     {
         QPainter painter(&whole);
-        painter.drawImage(QPoint(0, 0), jpeg.image());
+        painter.drawImage(QPoint(0, 0), paintedPixels(jpeg, QSize(300, 450)));
     }
     {
         QPainter painter(&banded);
@@ -256,7 +258,7 @@ void TestControls::jpegCompanionOnADenseScreen()
         TJPEGImage reference;
         reference.LoadFromData(companion);
         const QRect device = devicePixelsOf(exposed, ratio);
-        QCOMPARE(pixelsOf(canvas).copy(device), reference.image().copy(device));
+        QCOMPARE(pixelsOf(canvas).copy(device), paintedPixels(reference, smallPicture * 2).copy(device));
     }
 }
 void TestControls::jpegUnusableCompanionLeavesThePicture_data()
@@ -285,7 +287,7 @@ void TestControls::jpegUnusableCompanionLeavesThePicture_data()
     damaged[middle + 1] = char(0xD3);
     TJPEGImage probe;
     probe.LoadFromData(damaged);
-    QVERIFY2(probe.image().isNull(), "the damage is not found");
+    QVERIFY2(paintedPixels(probe, smallPicture * 2).isNull(), "the damage is not found");
     QTest::newRow("damaged scan data") << damaged;
 }
 void TestControls::jpegUnusableCompanionLeavesThePicture()
@@ -301,7 +303,7 @@ void TestControls::jpegUnusableCompanionLeavesThePicture()
     QImage expected = deviceCanvas(smallPicture, 2);
     {
         QPainter painter(&expected);
-        painter.drawImage(QPoint(0, 0), jpeg.image());
+        painter.drawImage(QPoint(0, 0), paintedPixels(jpeg, smallPicture));
     }
     // Painted whole as designed, with nothing left for a repaint to fix, and
     // the companion is not tried again.
@@ -353,10 +355,10 @@ void TestControls::imageAsksForItsCompanionOnlyWhenDense()
             const QString stray = notFromCompanion(canvas);
             QVERIFY2(stray.isEmpty(), qPrintable(QString("paint %1: %2").arg(paint).arg(stray)));
         } else {
-            QCOMPARE(canvas, jpeg.image());
+            QCOMPARE(canvas, paintedPixels(jpeg, smallPicture));
         }
     }
-    QVERIFY(!jpeg.image().isNull());
+    QVERIFY(!paintedPixels(jpeg, smallPicture).isNull());
     QCOMPARE(asked, dense ? 1 : 0);
 }
 void TestControls::stringsKeepTheirText_data()
@@ -376,9 +378,9 @@ void TestControls::stringsKeepTheirText()
     QFETCH(QStringList, lines);
     const TStrings strings = TStrings::fromText(text);
     QCOMPARE(strings.text(), text);
-    QCOMPARE(strings.toStringList(), lines);
+    QCOMPARE(linesOf(strings), lines);
     // As a file stores them: the mark and the final line break are not text.
-    QCOMPARE(TStrings::fromUtf8("\xEF\xBB\xBF" "a\r\nb\n").toStringList(), QStringList({"a\r", "b"}));
+    QCOMPARE(linesOf(TStrings::fromUtf8("\xEF\xBB\xBF" "a\r\nb\n")), QStringList({"a\r", "b"}));
 }
 void TestControls::memoMakesItsViewAtFirstShow()
 {
@@ -391,7 +393,7 @@ void TestControls::memoMakesItsViewAtFirstShow()
     memo->setScrollBars(TMemo::ssVertical);
     memo->setColor(QColor(1, 2, 3));
     memo->setAccessibleName(QStringLiteral("Глава"));
-    QCOMPARE(memo->lines().toStringList(), QStringList({"один", "два"}));
+    QCOMPARE(linesOf(memo->lines()), QStringList({"один", "два"}));
     // Polished with the rest of the program's windows, but never shown: the
     // box has made no view yet.
     window.ensurePolished();
@@ -409,7 +411,7 @@ void TestControls::memoMakesItsViewAtFirstShow()
     QCOMPARE(view->palette().color(QPalette::Base), QColor(1, 2, 3));
     QCOMPARE(view->accessibleName(), QString("Глава"));
     QCOMPARE(memo->focusProxy(), view);
-    QCOMPARE(memo->lines().toStringList(), QStringList({"один", "два"}));
+    QCOMPARE(linesOf(memo->lines()), QStringList({"один", "два"}));
 
     // Once made, the view follows the box: new lines, size and properties.
     window.hide();

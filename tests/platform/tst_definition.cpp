@@ -2,6 +2,7 @@
 // every way a definition can be refused, each named by the key at fault.
 
 #include "support.h"
+#include "readback.h"
 #include "controls/button.h"
 #include "controls/image.h"
 #include "controls/jpeg.h"
@@ -65,15 +66,15 @@ void TestDefinition::loaderBuildsDefinition()
 
     auto *image = form.findChild<TImage *>("Image1");
     QVERIFY(image);
-    QCOMPARE(image->picture().image().size(), QSize(300, 450));
+    QCOMPARE(paintedPixels(image->picture(), QSize(400, 500)).size(), QSize(300, 450));
 
     QVERIFY(form.menu());
     QCOMPARE(form.menu()->objectName(), QString("Menu1"));
     QCOMPARE(form.popupMenu()->objectName(), QString("Popup1"));
     auto *n1 = form.findChild<TMenuItem *>("N1");
-    QVERIFY(n1 && n1->submenu());
-    QCOMPARE(n1->submenu()->actions().size(), 2);
-    QVERIFY(n1->submenu()->actions().at(1)->isSeparator());
+    QVERIFY(n1 && n1->menu());
+    QCOMPARE(n1->menu()->actions().size(), 2);
+    QVERIFY(n1->menu()->actions().at(1)->isSeparator());
     form.findChild<TMenuItem *>("N2")->trigger();
     form.findChild<TMenuItem *>("N4")->trigger();
     QCOMPARE(form.clicks, 3);
@@ -83,7 +84,7 @@ void TestDefinition::loaderReadsLinesAsStored()
 {
     // Spaces, empty lines and a trailing space are kept; the final newline
     // ends the last line rather than adding one.
-    QCOMPARE(TStrings::fromUtf8(platform::readContentText("content/fixtures/lines.txt")).toStringList(),
+    QCOMPARE(linesOf(TStrings::fromUtf8(platform::readContentText("content/fixtures/lines.txt"))),
              QStringList({"Первая строка", " ", "", "последняя "}));
     QVERIFY_THROWS_EXCEPTION(platform::ContentError,
                              platform::readContentText("content/fixtures/bad-utf8.txt"));
@@ -161,6 +162,13 @@ void TestDefinition::loaderRejectsBadDefinition_data()
     QTest::newRow("duplicate name") << patched(2, "name", "Button1") << "control Button1, key name: the name is used twice";
     QTest::newRow("control without a name") << patched(2, "name", QJsonValue()) << "key name: a control without a name";
     QTest::newRow("menu item outside a menu") << patched(1, "class", "TMenuItem") << "TMenuItem cannot stand inside";
+    QTest::newRow("menu item among a control's controls")
+        << patched(1, "controls", QJsonArray{QJsonObject{{"name", "N9"}, {"class", "TMenuItem"}}})
+        << "control Button1, key controls: a menu item outside a menu";
+    QTest::newRow("button among a menu's items") << patchedMenuItem("class", "TButton")
+                                                 << "control Popup1, key items: a menu holds only TMenuItem";
+    QTest::newRow("controls in a menu item") << patchedMenuItem("controls", QJsonArray{})
+                                             << "control N4, key controls: not a container of controls";
     QTest::newRow("items on a button") << patched(1, "items", QJsonArray{}) << "control Button1, key items";
     // Found by fuzzing: values no window can have, refused before the
     // arithmetic on them overflows.

@@ -4,6 +4,7 @@
 
 #include "support.h"
 #include "controls/button.h"
+#include "controls/control.h"
 #include "controls/label.h"
 #include "controls/menus.h"
 #include "definition/builder.h"
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QTimer>
 
 using qtfaults::SignalPeek;
 
@@ -37,6 +39,39 @@ public:
     using TForm::TForm;
 };
 
+// A control of a kind the parser does not know, made by its form: the form
+// reaches it through what every designed control is, as it does the
+// definition's own.
+class TProbe : public TControl<QWidget>
+{
+    Q_OBJECT
+public:
+    explicit TProbe(QWidget *parent)
+        : TControl<QWidget>(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setLeft(200);
+        setTop(60);
+        setWidth(50);
+        setHeight(24);
+        TFont font;
+        font.height = -20;
+        setTFont(font);
+        m_tabOrder = 1;
+    }
+};
+
+class TProbeForm : public TTestForm
+{
+    Q_OBJECT
+public:
+    TProbeForm()
+        : probe(new TProbe(client()))
+    {
+    }
+    TProbe *probe;
+};
+
 class TestKernel : public QObject
 {
     Q_OBJECT
@@ -44,6 +79,8 @@ class TestKernel : public QObject
 private slots:
     void densityScalesControls_data();
     void densityScalesControls();
+    void densityAndTabOrderReachEveryDesignedControl_data() { densityScalesControls_data(); }
+    void densityAndTabOrderReachEveryDesignedControl();
     void createFormEmptiesReferenceOnFailure_data();
     void createFormEmptiesReferenceOnFailure();
     void errorInHandlerShowsBoxAndGoesOn();
@@ -83,6 +120,30 @@ void TestKernel::densityScalesControls()
     QCOMPARE(label->width(), s(100));
     QCOMPARE(form.size(), QSize(s(300), s(200)));
 }
+void TestKernel::densityAndTabOrderReachEveryDesignedControl()
+{
+    QFETCH(double, ppi);
+    TProbeForm form;
+    buildTestForm(&form, QJsonDocument(validDefinition()).toJson(), ppi);
+    const int measured = QFontMetrics(form.client()->font()).height();
+    const auto s = [measured](int v) { return platform::scaleByTextHeight(v, measured); };
+
+    const QRect scaled(s(200), s(60), s(50), s(24));
+    QCOMPARE(form.probe->designedRect(), scaled);
+    QCOMPARE(form.probe->geometry(), scaled);
+    QCOMPARE(form.probe->font().pixelSize(), s(20));
+
+    // Made first, but second in the tab order: after Button1 (0), by its own.
+    const auto nextTabStop = [](QWidget *from) {
+        QWidget *w = from->nextInFocusChain();
+        while (w != from && !(w->focusPolicy() & Qt::TabFocus))
+            w = w->nextInFocusChain();
+        return w;
+    };
+    auto *button = form.findChild<TButton *>("Button1");
+    QCOMPARE(nextTabStop(button), static_cast<QWidget *>(form.probe));
+    QCOMPARE(nextTabStop(form.probe), static_cast<QWidget *>(button));
+}
 void TestKernel::createFormEmptiesReferenceOnFailure_data()
 {
     QTest::addColumn<int>("which");
@@ -120,7 +181,13 @@ void TestKernel::createFormEmptiesReferenceOnFailure()
     }
     QVERIFY(thrown);
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore); // nothing half-built is left
-    QVERIFY(Application->forms().empty());
+    // Nor registered: with no main window, Run has nothing to show and
+    // returns at once, without entering the loop.
+    QTimer loopEntered;
+    loopEntered.setSingleShot(true);
+    connect(&loopEntered, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    loopEntered.start(0);
+    QCOMPARE(Application->Run(), 0);
 }
 void TestKernel::errorInHandlerShowsBoxAndGoesOn()
 {

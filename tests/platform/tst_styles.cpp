@@ -1,15 +1,20 @@
-// The style and the icons: the window icon's reader, the menus' arrows.
+// The style, the icons and the roles: the window icon's reader, the menus'
+// arrows, what a screen reader is told each of the platform's classes is.
 
 #include "support.h"
+#include "controls/button.h"
+#include "controls/image.h"
 #include "controls/jpeg.h"
 #include "controls/label.h"
 #include "controls/memo.h"
+#include "controls/options.h"
 #include "kernel/form.h"
 #include "styles/icon.h"
 #include "styles/style.h"
 #include "qtfaults.h"
 #include "testmain.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QImageReader>
 #include <QMenu>
@@ -17,6 +22,22 @@
 #include <QtEndian>
 
 using qtfaults::ArrowRecorder;
+
+// Classes derived from the platform's, as a new kind of picture or option
+// would be: each is still what its base is to a screen reader.
+class TFramedImage : public TImage
+{
+    Q_OBJECT
+public:
+    using TImage::TImage;
+};
+
+class TCheckedOption : public TRadioButton
+{
+    Q_OBJECT
+public:
+    using TRadioButton::TRadioButton;
+};
 
 class TestStyles : public QObject
 {
@@ -27,6 +48,8 @@ private slots:
     void iconRejectsBadData_data();
     void iconRejectsBadData();
     void menuArrowsReachTheBaseStyleWithStablePalettes();
+    void rolesFollowTheClass_data();
+    void rolesFollowTheClass();
 };
 
 void TestStyles::iconDecodes()
@@ -77,7 +100,8 @@ void TestStyles::menuArrowsReachTheBaseStyleWithStablePalettes()
     // The base style caches arrows by palette identity: a new identity per
     // paint is a new cache entry per paint.
     auto *recorder = new ArrowRecorder;
-    TStyle style(recorder);
+    TStyle style;
+    style.setBaseStyle(recorder); // taken over, as Qt's proxies do
     QMenu menu;
     menu.setStyle(&style);
     QMenu *first = menu.addMenu(QStringLiteral("первое"));
@@ -100,6 +124,38 @@ void TestStyles::menuArrowsReachTheBaseStyleWithStablePalettes()
     QCOMPARE(identities.size(), 2);
     QCOMPARE(colours, (QSet<QRgb>{menu.palette().color(QPalette::HighlightedText).rgba(),
                                   menu.palette().color(QPalette::WindowText).rgba()}));
+}
+
+void TestStyles::rolesFollowTheClass_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("role");
+    QTest::newRow("picture") << "TImage" << int(QAccessible::Graphic);
+    QTest::newRow("derived picture") << "TFramedImage" << int(QAccessible::Graphic);
+    QTest::newRow("option") << "TRadioButton" << int(QAccessible::RadioButton);
+    QTest::newRow("derived option") << "TCheckedOption" << int(QAccessible::RadioButton);
+    QTest::newRow("main window") << "main TForm" << int(QAccessible::Window);
+    QTest::newRow("secondary window") << "secondary TForm" << int(QAccessible::Dialog);
+    QTest::newRow("button, as Qt has it") << "TButton" << int(QAccessible::Button);
+}
+void TestStyles::rolesFollowTheClass()
+{
+    QFETCH(QString, what);
+    QFETCH(int, role);
+    TForm owner;
+    const QHash<QString, std::function<QWidget *()>> make = {
+        {"TImage", [&] { return new TImage(owner.client()); }},
+        {"TFramedImage", [&] { return new TFramedImage(owner.client()); }},
+        {"TRadioButton", [&] { return new TRadioButton(owner.client()); }},
+        {"TCheckedOption", [&] { return new TCheckedOption(owner.client()); }},
+        {"main TForm", [&] { return &owner; }},
+        {"secondary TForm", [&] { return new TForm(&owner); }},
+        {"TButton", [&] { return new TButton(owner.client()); }},
+    };
+    QWidget *widget = make.value(what)();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
 }
 
 TEXTBOOK_TEST_MAIN(TestStyles)
