@@ -1,5 +1,7 @@
 #include "kernel/application.h"
 
+#include "definition/builder.h"
+#include "definition/parser.h"
 #include "styles/accessible.h"
 #include "kernel/errors.h"
 #include "system/geometry.h"
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <mutex>
 
 TApplication *Application = nullptr;
@@ -200,14 +203,44 @@ void TApplication::Initialize()
 {
 }
 
-void TApplication::registerForm(TForm *form)
+void TApplication::createForm(const FormClass &formClass, const std::function<void(void *)> &nameWindow)
 {
-    m_forms.push_back(form);
-    if (!m_mainForm) {
-        m_mainForm = form;
-        form->winId();
-        connect(form, &TForm::mainFormClosed, this, &TApplication::Terminate);
+    nameWindow(nullptr);
+    const platform::ParsedDefinition definition = platform::readDefinition(
+        platform::definitionNameOf(formClass.metaObject.className()), formClass.metaObject);
+    // The memory comes first, for the reference to name the window before
+    // its construction begins. From there until the window is registered,
+    // one owner holds it, the memory and then the window made in it, and
+    // frees it on any failure (building can run out of memory).
+    struct FreeMemory
+    {
+        void operator()(void *memory) const { ::operator delete(memory); }
+    };
+    std::unique_ptr<void, FreeMemory> memory(::operator new(formClass.size));
+    nameWindow(memory.get());
+    try {
+        TForm *made = formClass.makeAt(memory.get(), m_mainForm);
+        memory.release();
+        std::unique_ptr<TForm> window(made);
+        platform::buildForm(window.get(), definition, pixelsPerInch());
+        registerForm(std::move(window));
+    } catch (...) {
+        nameWindow(nullptr);
+        throw;
     }
+}
+
+void TApplication::registerForm(std::unique_ptr<TForm> form)
+{
+    const bool main = !m_mainForm;
+    if (main) {
+        form->winId();
+        connect(form.get(), &TForm::mainFormClosed, this, &TApplication::Terminate);
+    }
+    m_forms.push_back(form.get());
+    TForm *registered = form.release();
+    if (main)
+        m_mainForm = registered;
 }
 
 double TApplication::pixelsPerInch()
