@@ -10,11 +10,15 @@
 #include <new>
 #include <vector>
 
+namespace platform {
+struct QtCommandLine;
+}
+
 // The application object: owns every window from start-up to the end, runs
 // the event loop and shows the standard error box for an error that escapes
 // a handler, after which the loop goes on. It reads no command line:
-// the program is given nothing. Its construction throws StartFailure where no
-// window system can be started.
+// the program is given nothing. Its construction throws StartFailure where the
+// start cannot go on (no window system, or too little memory).
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -22,6 +26,11 @@ public:
     TApplication();
     ~TApplication() override;
 
+    // The shell's first step, as every program of the window class library
+    // takes it. What such a step could do here (settle the environment,
+    // choose the window system) has to be done before Qt starts, which the
+    // constructor does (see startup.h): nothing is left for it, and the
+    // program adds nothing of its own.
     void Initialize();
 
     // Creates a window of the reference's class (T) hidden and complete
@@ -48,6 +57,9 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
+    // Qt is started with what the start-up's first steps give it.
+    explicit TApplication(const platform::QtCommandLine &qt);
+
     // What CreateForm needs of a form class: its definition's name and
     // published members, its size, and its constructor run in place. A form
     // class derives from TForm alone, so a window starts where its memory
