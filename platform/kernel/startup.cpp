@@ -7,6 +7,7 @@
 #include "system/windowsystem.h"
 
 #include <QGuiApplication>
+#include <QScreen>
 
 #include <clocale>
 #include <cstdio>
@@ -141,6 +142,16 @@ void choosePlatform()
 
 // -- once Qt has started ------------------------------------------------
 
+// A platform may start with no screen at all (linuxfb with no framebuffer):
+// there is nothing to show the windows on, and nothing to measure their
+// density by.
+void refuseWithoutScreen()
+{
+    if (!QGuiApplication::primaryScreen())
+        throw StartFailure(QStringLiteral("textbook: no screen to show the windows on: Qt's platform \"%1\" has none")
+                               .arg(QGuiApplication::platformName()));
+}
+
 void tellHeldMessages()
 {
     std::lock_guard<std::mutex> lock(heldMutex);
@@ -178,8 +189,10 @@ QtCommandLine prepareStart()
     return {qtArgc, qtArgv};
 }
 
+// A start refused here says one thing too: the messages Qt held are not told.
 void finishStart()
 {
+    refuseWithoutScreen();
     tellHeldMessages();
     native::releaseX11Probe();
     smallPoolStacksUnderLimit();
