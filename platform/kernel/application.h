@@ -18,7 +18,8 @@ struct QtCommandLine;
 // the event loop and shows the standard error box for an error that escapes
 // a handler, after which the loop goes on. It reads no command line:
 // the program is given nothing. Its construction throws StartFailure where the
-// start cannot go on (no window system, no screen, or too little memory).
+// start cannot go on (no window system, no screen, too little memory or too
+// few file descriptors).
 class TApplication : public QApplication
 {
     Q_OBJECT

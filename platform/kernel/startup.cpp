@@ -1,6 +1,7 @@
 #include "kernel/startup.h"
 
 #include "kernel/startfailure.h"
+#include "system/descriptors.h"
 #include "system/fontconfig.h"
 #include "system/memory.h"
 #include "system/native.h"
@@ -8,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 #include <clocale>
 #include <cstdio>
@@ -91,6 +93,28 @@ void refuseWithoutRoomToStart()
     shareOneHeapUnderLimit();
     if (const auto left = addressSpaceLeft(); left && *left < roomToStart)
         throw StartFailure(notEnoughMemoryLine());
+}
+
+// With every window open, Qt holds a descriptor for each connection (the
+// window system, the session bus, the accessibility bus) and an eventfd for
+// each of its threads that runs events: the interface thread, the X event
+// reader, the buses' thread and, while pictures are converted and scaled,
+// up to one pool thread a processor. Two more pass for a moment: an image
+// in shared memory handed to the X server, a file read while another is
+// open. Short of one, Qt fails where it cannot recover (glib aborts a thread
+// that gets no eventfd; resizing a window's shared-memory image, Qt waits
+// for the X server for ever), so such a start ends here, saying why.
+void refuseWithoutDescriptors()
+{
+    constexpr int connections = 3;
+    constexpr int threadsWithEvents = 3;
+    constexpr int passing = 2;
+    const int needed = connections + threadsWithEvents + passing + QThread::idealThreadCount();
+    const auto count = descriptorCount();
+    if (count && count->limit - count->open < needed)
+        throw StartFailure(QStringLiteral("textbook: not enough file descriptors to start: the limit is %1, %2 are needed")
+                               .arg(count->limit)
+                               .arg(count->open + needed));
 }
 
 // From here until Qt has started (see holdWhileStarting).
@@ -181,6 +205,7 @@ void tellHeldMessages()
 QtCommandLine prepareStart()
 {
     refuseWithoutRoomToStart();
+    refuseWithoutDescriptors();
     holdQtMessages();
     goWithoutInputMethod();
     goWithoutStartingSessionBus();
