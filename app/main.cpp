@@ -1,4 +1,5 @@
 #include "kernel/application.h"
+#include "kernel/errors.h"
 #include "shell.h"
 #include "kernel/startfailure.h"
 
@@ -31,8 +32,9 @@ int main()
         } catch (const std::bad_alloc &) {
             throw; // no memory for an error box either
         } catch (const std::exception &e) {
-            // A window that cannot be built stops the start: the program does not run.
-            Application->ShowException(QString::fromUtf8(e.what()));
+            // A window that cannot be built stops the start: the program does
+            // not run. Its error takes a handler's route to the error box.
+            platform::showError(QString::fromUtf8(e.what()));
             return 1;
         }
         return Application->Run();

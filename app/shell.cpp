@@ -2,5 +2,6 @@
 
 void createForms(TApplication &application)
 {
-    createFormsWith<TForm1>(application);
+    application.CreateForm(Form1);
+    createSecondaryForms(application);
 }

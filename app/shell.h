@@ -17,12 +17,12 @@
 // built.
 void createForms(TApplication &application);
 
-// The same ten in the same order, the main window of class MainForm: the
-// textbook's TForm1, or a test's class derived from it.
-template <class MainForm>
-void createFormsWith(TApplication &application)
+// The nine windows the main window opens, in their order after it, as
+// createForms creates them once the main window stands. Here rather than in
+// shell.cpp, so that a test build with a main window of its own (see
+// tests/fault) takes the same nine without taking the shell.
+inline void createSecondaryForms(TApplication &application)
 {
-    application.CreateForm<MainForm>(Form1);
     application.CreateForm(vstpl);
     application.CreateForm(gl1);
     application.CreateForm(gl2);

@@ -1,15 +1,15 @@
 #include "kernel/application.h"
 
+#include "definition/builder.h"
+#include "definition/parser.h"
 #include "styles/accessible.h"
 #include "kernel/errors.h"
 #include "system/geometry.h"
 #include "styles/icon.h"
 #include "system/fontconfig.h"
-#include "system/memory.h"
 #include "system/native.h"
-#include "kernel/startfailure.h"
+#include "kernel/startup.h"
 #include "styles/style.h"
-#include "system/windowsystem.h"
 
 #include <QPixmap>
 #include <QResource>
@@ -18,151 +18,19 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <mutex>
+#include <memory>
 
 TApplication *Application = nullptr;
 
-namespace {
-
-// The program takes no arguments; Qt is given only the platform chosen for
-// it, on its command line rather than in the environment, which the font
-// reader may be reading meanwhile.
-int qtArgc = 1;
-char programName[] = "textbook";
-char platformOption[] = "-platform";
-QByteArray chosenPlatform;
-char *qtArgv[] = {programName, nullptr, nullptr, nullptr};
-
-// Qt ends the process with abort() when its platform fails to start in a
-// way the window-system choice cannot foresee (a plugin that cannot be
-// loaded for want of memory, say). While Qt starts, its fatal message becomes
-// one line and exit code 1; its other messages are held back and told once
-// it has started, so that a failed start says one thing.
-struct HeldMessage
-{
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-};
-// Qt's threads may tell something while the interface thread starts Qt.
-std::mutex heldMutex;
-std::vector<HeldMessage> heldMessages;
-bool qtStarted = false;
-QtMessageHandler handlerBeforeStart = nullptr;
-
-void holdWhileStarting(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtFatalMsg) {
-        // Left with less than this, the failure is taken to be memory's.
-        constexpr long long shortOfMemory = 64LL << 20;
-        const auto left = platform::addressSpaceLeft();
-        QString line = platform::notEnoughMemoryLine();
-        if (!left || *left >= shortOfMemory) {
-            const QByteArray platform = chosenPlatform.isEmpty() ? qgetenv("QT_QPA_PLATFORM") : chosenPlatform;
-            line = QStringLiteral("textbook: Qt's platform \"%1\" could not be started")
-                       .arg(QString::fromLocal8Bit(platform));
-            // Qt's own words when they say more than that, never its advice
-            // to reinstall. (e2e_qt_start fails once Qt's fatal message no
-            // longer says "no Qt platform plugin could be initialized".)
-            const QString reason = message.section(QLatin1Char('\n'), 0, 0);
-            if (!reason.contains(QLatin1String("no Qt platform plugin could be initialized")))
-                line += QStringLiteral(": ") + reason;
-        }
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-        std::_Exit(1);
-    }
-    std::unique_lock<std::mutex> lock(heldMutex);
-    if (qtStarted) {
-        lock.unlock();
-        handlerBeforeStart(type, context, message);
-        return;
-    }
-    try {
-        heldMessages.push_back({type, QByteArray(context.category), message});
-    } catch (const std::bad_alloc &) {
-        // A message lost is better than a start lost.
-    }
-}
-
-void tellHeldMessages()
-{
-    std::lock_guard<std::mutex> lock(heldMutex);
-    qtStarted = true;
-    qInstallMessageHandler(handlerBeforeStart);
-    for (const HeldMessage &held : heldMessages) {
-        const QMessageLogger logger(nullptr, 0, nullptr, held.category.isEmpty() ? "default" : held.category.constData());
-        const QByteArray text = held.text.toUtf8();
-        switch (held.type) {
-        case QtDebugMsg: logger.debug("%s", text.constData()); break;
-        case QtInfoMsg: logger.info("%s", text.constData()); break;
-        case QtWarningMsg: logger.warning("%s", text.constData()); break;
-        default: logger.critical("%s", text.constData()); break;
-        }
-    }
-    heldMessages.clear();
-    heldMessages.shrink_to_fit();
-}
-
-// Runs before Qt starts: settles the environment, starts reading the font
-// configuration, and chooses Qt's platform among those that answer (see
-// chooseWindowSystem); with none, the start ends with one line.
-int &argcAfterChoosingPlatform()
-{
-    // Starting Qt and building the windows takes some 30 MB of address
-    // space beyond the libraries, and the chapters more. Under a limit that
-    // leaves less, Qt fails in ways it does not report (a thread that cannot
-    // start leaves it waiting for ever, a failed allocation crashes), so
-    // such a start ends here, saying why.
-    constexpr long long roomToStart = 64LL << 20;
-    platform::shareOneHeapUnderLimit();
-    if (const auto left = platform::addressSpaceLeft(); left && *left < roomToStart)
-        throw platform::StartFailure(platform::notEnoughMemoryLine());
-    handlerBeforeStart = qInstallMessageHandler(holdWhileStarting);
-    // Nothing in the textbook takes typed text, so no input method: the
-    // default one reads the user's compose files at the first key in a text
-    // box. (e2e_qt_start fails once it no longer does.)
-    qputenv("QT_IM_MODULE", "none");
-    // With no session bus, Qt's accessibility bridge would have libdbus
-    // start one (and write its address under the home folder); an address
-    // of no known kind makes it simply go without. (e2e_qt_start fails once
-    // libdbus no longer starts one, or starts one for that address.)
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    // The font configuration is read on a thread of its own while Qt
-    // starts. Qt sets the locale from the environment as it starts: set here
-    // first, Qt's call leaves it as it is. Qt changes the environment only to
-    // take a launcher's start-up id; with one, Qt reads it itself, as always.
-    // (e2e_qt_start fails once Qt no longer sets the locale, or changes the
-    // environment otherwise.)
-    setlocale(LC_ALL, "");
-    if (!qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID"))
-        platform::startFontConfig();
-    // Asking the displays takes a round trip or two, while the reader reads.
-    const platform::WindowSystemChoice choice =
-        platform::chooseWindowSystem(platform::sessionDisplays(), platform::reachX11, platform::reachWayland);
-    if (!choice.failure.isEmpty())
-        throw platform::StartFailure(choice.failure);
-    if (!choice.platform.isEmpty()) {
-        chosenPlatform = choice.platform;
-        qtArgv[1] = platformOption;
-        qtArgv[2] = chosenPlatform.data();
-        qtArgc = 3;
-    }
-    return qtArgc;
-}
-
-} // namespace
-
 TApplication::TApplication()
-    : QApplication(argcAfterChoosingPlatform(), qtArgv)
+    : TApplication(platform::prepareStart())
 {
-    tellHeldMessages();
-    platform::native::releaseX11Probe();
-    platform::smallPoolStacksUnderLimit();
+}
+
+TApplication::TApplication(const platform::QtCommandLine &qt)
+    : QApplication(qt.argc, qt.argv)
+{
+    platform::finishStart();
     Application = this;
     platform::setErrorBox([this](const QString &message) { ShowException(message); });
     setQuitOnLastWindowClosed(false); // the main window's Close ends the program
@@ -205,14 +73,44 @@ void TApplication::Initialize()
 {
 }
 
-void TApplication::registerForm(TForm *form)
+void TApplication::createForm(const FormClass &formClass, const std::function<void(void *)> &nameWindow)
 {
-    m_forms.push_back(form);
-    if (!m_mainForm) {
-        m_mainForm = form;
-        form->winId();
-        connect(form, &TForm::mainFormClosed, this, &TApplication::Terminate);
+    nameWindow(nullptr);
+    const platform::ParsedDefinition definition = platform::readDefinition(
+        platform::definitionNameOf(formClass.metaObject.className()), formClass.metaObject);
+    // The memory comes first, for the reference to name the window before
+    // its construction begins. From there until the window is registered,
+    // one owner holds it, the memory and then the window made in it, and
+    // frees it on any failure (building can run out of memory).
+    struct FreeMemory
+    {
+        void operator()(void *memory) const { ::operator delete(memory); }
+    };
+    std::unique_ptr<void, FreeMemory> memory(::operator new(formClass.size));
+    nameWindow(memory.get());
+    try {
+        TForm *made = formClass.makeAt(memory.get(), m_mainForm);
+        memory.release();
+        std::unique_ptr<TForm> window(made);
+        platform::buildForm(window.get(), definition, pixelsPerInch());
+        registerForm(std::move(window));
+    } catch (...) {
+        nameWindow(nullptr);
+        throw;
     }
+}
+
+void TApplication::registerForm(std::unique_ptr<TForm> form)
+{
+    const bool main = !m_mainForm;
+    if (main) {
+        form->winId();
+        connect(form.get(), &TForm::mainFormClosed, this, &TApplication::Terminate);
+    }
+    m_forms.push_back(form.get());
+    TForm *registered = form.release();
+    if (main)
+        m_mainForm = registered;
 }
 
 double TApplication::pixelsPerInch()

@@ -1,20 +1,25 @@
 #pragma once
 
-#include "definition/builder.h"
-#include "definition/parser.h"
 #include "kernel/form.h"
 
 #include <QApplication>
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <new>
-#include <type_traits>
 #include <vector>
+
+namespace platform {
+struct QtCommandLine;
+}
 
 // The application object: owns every window from start-up to the end, runs
 // the event loop and shows the standard error box for an error that escapes
 // a handler, after which the loop goes on. It reads no command line:
-// the program is given nothing. Its construction throws StartFailure where no
-// window system can be started.
+// the program is given nothing. Its construction throws StartFailure where the
+// start cannot go on (no window system, no screen, too little memory or too
+// few file descriptors).
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -22,17 +27,21 @@ public:
     TApplication();
     ~TApplication() override;
 
+    // The shell's first step, as every program of the window class library
+    // takes it. What such a step could do here (settle the environment,
+    // choose the window system) has to be done before Qt starts, which the
+    // constructor does (see startup.h): nothing is left for it, and the
+    // program adds nothing of its own.
     void Initialize();
 
-    // Creates a window hidden and complete from its definition, the one
-    // stored under the reference's class (T). The window is of that class,
-    // or of InstanceClass, a class derived from it (a test's window with a
-    // failing handler). The definition is read and checked first: one that
-    // is wrong throws DefinitionError and the reference is left empty. The
-    // reference then names the window from before its construction begins,
-    // and is emptied again if the construction fails. The first window
-    // created becomes the main window and gets its native window at once.
-    template <class InstanceClass = void, class T>
+    // Creates a window of the reference's class (T) hidden and complete
+    // from its definition, the one stored under that class. The definition
+    // is read and checked first: one that is wrong throws DefinitionError
+    // and the reference is left empty. The reference then names the window
+    // from before its construction begins, and is emptied again if the
+    // construction or the building fails. The first window created becomes
+    // the main window and gets its native window at once.
+    template <class T>
     void CreateForm(T *&reference);
 
     // Shows the main window and dispatches events until it closes; returns
@@ -47,7 +56,29 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 
 private:
-    void registerForm(TForm *form);
+    // Qt is started with what the start-up's first steps give it.
+    explicit TApplication(const platform::QtCommandLine &qt);
+
+    // What CreateForm needs of a form class: its definition's name and
+    // published members, its size, and its constructor run in place. A form
+    // class derives from TForm alone, so a window starts where its memory
+    // does, and the reference can name it there before it is made.
+    struct FormClass
+    {
+        const QMetaObject &metaObject;
+        std::size_t size;
+        TForm *(*makeAt)(void *memory, TForm *owner);
+
+        template <class T>
+        static FormClass of()
+        {
+            return {T::staticMetaObject, sizeof(T),
+                    [](void *memory, TForm *owner) -> TForm * { return new (memory) T(owner); }};
+        }
+    };
+    // nameWindow sets the reference: to the window's memory, or to nothing.
+    void createForm(const FormClass &formClass, const std::function<void(void *)> &nameWindow);
+    void registerForm(std::unique_ptr<TForm> form);
     static double pixelsPerInch();
 
     TForm *m_mainForm = nullptr;
@@ -56,25 +87,8 @@ private:
 
 extern TApplication *Application;
 
-template <class InstanceClass, class T>
+template <class T>
 void TApplication::CreateForm(T *&reference)
 {
-    using Instance = std::conditional_t<std::is_void_v<InstanceClass>, T, InstanceClass>;
-    static_assert(std::is_base_of_v<T, Instance>, "the window is of the reference's class or one derived from it");
-    reference = nullptr;
-    const platform::ParsedDefinition definition = platform::readDefinition(
-        platform::definitionNameOf(T::staticMetaObject.className()), Instance::staticMetaObject);
-    void *memory = ::operator new(sizeof(Instance));
-    // A form class derives from TForm alone, so the window starts where its
-    // memory does.
-    reference = static_cast<T *>(memory);
-    try {
-        new (memory) Instance(m_mainForm);
-    } catch (...) {
-        reference = nullptr;
-        ::operator delete(memory);
-        throw;
-    }
-    platform::buildForm(reference, definition, pixelsPerInch());
-    registerForm(reference);
+    createForm(FormClass::of<T>(), [&reference](void *window) { reference = static_cast<T *>(window); });
 }

@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
 from xsession import XSession, _spawn, _stop, wait_until  # noqa: E402
 
-START_UP = "argcAfterChoosingPlatform in platform/kernel/application.cpp"
+START_UP = "prepareStart in platform/kernel/startup.cpp"
 STEP = re.compile(r'^(\d+) access\("/textbook-probe/([\w-]+)"')
 CALL = re.compile(r'^(\d+) (\w+)\((.*)$')
 PATH = re.compile(r'"((?:[^"\\]|\\.)*)"')

@@ -1,6 +1,7 @@
-"""Where no window system answers, the start ends with one line on standard
-error and exit code 1, never Qt's abort and a core; where the platform the
-user named does not answer, the textbook starts on the one that does."""
+"""Where no window system answers, or Qt starts with no screen, the start
+ends with one line on standard error and exit code 1, never Qt's abort, a
+crash and a core; where the platform the user named does not answer, the
+textbook starts on the one that does."""
 
 import os
 import shutil
@@ -58,6 +59,9 @@ class NoWindowSystem(unittest.TestCase):
              'textbook: Qt\'s platform "nosuchplatform" could not be started'),
             ("X11 named, with a dead server", {"QT_QPA_PLATFORM": "xcb", "DISPLAY": dead},
              NO_DISPLAY + "no X server answers at DISPLAY=%s; no Wayland compositor is running" % dead),
+            # Qt starts, but with no screen to show anything on.
+            ("a framebuffer that is not one", {"QT_QPA_PLATFORM": "linuxfb:fb=/dev/null"},
+             'textbook: no screen to show the windows on: Qt\'s platform "linuxfb" has none'),
         ]
         for name, extra_env, line in cases:
             with self.subTest(name):

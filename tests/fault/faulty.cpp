@@ -7,7 +7,8 @@
 #include <stdexcept>
 
 // The main window with the two "авторы" handlers failing as a handler's
-// fault would; its definition is the textbook's own.
+// fault would. Its definition is the textbook's own, which this build
+// carries under this class's name as well (see tests/CMakeLists.txt).
 class TFaultyForm1 : public TForm1
 {
     Q_OBJECT
@@ -19,9 +20,13 @@ public slots:
     void N3Click() { throw std::runtime_error("Сбой, вызванный тестом"); }
 };
 
+TFaultyForm1 *faultyForm1 = nullptr;
+
 void createForms(TApplication &application)
 {
-    createFormsWith<TFaultyForm1>(application);
+    application.CreateForm(faultyForm1);
+    Form1 = faultyForm1;
+    createSecondaryForms(application);
 }
 
 #include "faulty.moc"

@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <new>
+
 using qtfaults::SignalPeek;
 
 // Definitions kept in the test's resources for CreateForm.
@@ -72,6 +74,30 @@ public:
     TProbe *probe;
 };
 
+// A label that runs out of memory when told its window is built.
+class TLabelShortOfMemory : public TLabel
+{
+public:
+    using TLabel::TLabel;
+    void Loaded() override { throw std::bad_alloc(); }
+};
+
+// A window whose building runs out of memory after its constructor has run:
+// it holds such a label of its own. Its definition is a valid one.
+class TOutOfMemoryForm : public TForm
+{
+    Q_OBJECT
+public:
+    explicit TOutOfMemoryForm(QWidget *owner) : TForm(owner)
+    {
+        new TLabelShortOfMemory(client());
+        ++made;
+    }
+    ~TOutOfMemoryForm() override { ++freed; }
+    static inline int made = 0;
+    static inline int freed = 0;
+};
+
 class TestKernel : public QObject
 {
     Q_OBJECT
@@ -83,6 +109,7 @@ private slots:
     void densityAndTabOrderReachEveryDesignedControl();
     void createFormEmptiesReferenceOnFailure_data();
     void createFormEmptiesReferenceOnFailure();
+    void createFormFreesWindowWhoseBuildingFails();
     void errorInHandlerShowsBoxAndGoesOn();
     void closeHidesSecondaryAndKeepsIt_data();
     void closeHidesSecondaryAndKeepsIt();
@@ -188,6 +215,22 @@ void TestKernel::createFormEmptiesReferenceOnFailure()
     connect(&loopEntered, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     loopEntered.start(0);
     QCOMPARE(Application->Run(), 0);
+}
+void TestKernel::createFormFreesWindowWhoseBuildingFails()
+{
+    const int windowsBefore = QApplication::topLevelWidgets().size();
+    TOutOfMemoryForm *form = reinterpret_cast<TOutOfMemoryForm *>(this);
+    bool thrown = false;
+    try {
+        Application->CreateForm(form);
+    } catch (const std::bad_alloc &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QCOMPARE(TOutOfMemoryForm::made, 1); // the failure came after the constructor
+    QCOMPARE(form, nullptr);
+    QCOMPARE(TOutOfMemoryForm::freed, 1); // the half-built window is gone
+    QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
 }
 void TestKernel::errorInHandlerShowsBoxAndGoesOn()
 {

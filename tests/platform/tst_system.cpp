@@ -1,10 +1,11 @@
 // What touches the window system and the fonts, and the arithmetic of
 // placement and density: tables of screens, frames and ratios, the
-// window-system choice, the font reader's wait.
+// window-system choice, the font reader's wait, the descriptors' count.
 
 #include "support.h"
 #include "controls/jpeg.h"
 #include "controls/lines.h"
+#include "system/descriptors.h"
 #include "system/fontconfig.h"
 #include "system/geometry.h"
 #include "system/windowsystem.h"
@@ -14,6 +15,10 @@
 
 #include <cmath>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 class TestSystem : public QObject
 {
@@ -32,6 +37,7 @@ private slots:
     void windowSystem();
     void waitForWorkGivesUpWhenItGetsNoTime_data();
     void waitForWorkGivesUpWhenItGetsNoTime();
+    void descriptorsCountedBelowTheLimitOnly();
 };
 
 void TestSystem::firstShowPosition_data()
@@ -296,6 +302,37 @@ void TestSystem::waitForWorkGivesUpWhenItGetsNoTime()
     std::unique_lock<std::mutex> lock(mutex);
     QCOMPARE(platform::waitWhileWorked(lock, done, [&] { return reads >= finishedAfter; }, workTime), finished);
     QCOMPARE(reads, finished ? finishedAfter : int(times.size()));
+}
+
+void TestSystem::descriptorsCountedBelowTheLimitOnly()
+{
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_NOFILE, &saved) == 0);
+    constexpr int lowered = 400;
+    if (saved.rlim_cur != RLIM_INFINITY && saved.rlim_cur <= 2 * lowered)
+        QSKIP("the limit is too low to open a descriptor above the lowered one");
+    // One descriptor below the limit to come, and one above it: opened
+    // before the limit was lowered, it takes no room under it.
+    const int below = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    QVERIFY(below >= 0 && below < lowered);
+    const int above = fcntl(below, F_DUPFD_CLOEXEC, 2 * lowered);
+    QVERIFY(above >= 2 * lowered);
+    rlimit limit = saved;
+    limit.rlim_cur = lowered;
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &limit) == 0);
+
+    const auto withBoth = platform::descriptorCount();
+    ::close(above);
+    const auto withBelow = platform::descriptorCount();
+    ::close(below);
+    const auto withNeither = platform::descriptorCount();
+    QVERIFY(setrlimit(RLIMIT_NOFILE, &saved) == 0);
+
+    QVERIFY(withBoth && withBelow && withNeither);
+    QCOMPARE(withBoth->limit, lowered);
+    QCOMPARE(withBelow->open, withBoth->open);
+    QCOMPARE(withNeither->open, withBelow->open - 1);
+    QVERIFY(withNeither->open >= 3); // standard input, output and error at least
 }
 
 TEXTBOOK_TEST_MAIN(TestSystem)
