@@ -60,6 +60,13 @@ bool isEventKey(const QString &key)
     return key.startsWith(QLatin1String("On")) && key.size() > 2 && key.at(2).isUpper();
 }
 
+// Qt looks a name up as a C string: a key with a NUL in it, or one that is
+// not Latin-1, would find the property or method of its first part.
+bool isNamed(const QMetaMethod &method, const QString &name)
+{
+    return name == QLatin1String(method.name());
+}
+
 bool isReference(const QMetaProperty &p)
 {
     return p.metaType().flags().testFlag(QMetaType::PointerToQObject);
@@ -95,10 +102,10 @@ public:
 private:
     [[noreturn]] void fail(const QString &who, const QString &key, const std::string &why) const
     {
-        QString message = m_definition + QLatin1String(": ") + who;
+        std::string message = printable(m_definition) + ": " + printable(who);
         if (!key.isEmpty())
-            message += QLatin1String(", key ") + key;
-        throw DefinitionError(message.toStdString() + ": " + why);
+            message += ", key " + printable(key);
+        throw DefinitionError(message + ": " + why);
     }
 
     void parseControls(const QJsonValue &controls, int holder, const QString &holderWho, const char *holderClass);
@@ -195,7 +202,7 @@ void Parser::parseControl(const QJsonValue &value, int holder, const QString &wh
     const QString className = obj.value(QLatin1String("class")).toString();
     const auto found = controlClasses().constFind(className);
     if (found == controlClasses().constEnd())
-        fail(who, QStringLiteral("class"), "unknown class \"" + className.toStdString() + '"');
+        fail(who, QStringLiteral("class"), "unknown class \"" + printable(className) + '"');
     const ControlClass &controlClass = *found;
     // A menu item stands only in a menu or a menu item (listed under
     // "items"), any other control only in the form or another control.
@@ -238,7 +245,9 @@ void Parser::parseKeys(ParsedComponent &component, int index, const Published &p
         if (isEventKey(key)) {
             const int signal = meta->indexOfSignal(
                 QMetaObject::normalizedSignature((key + QLatin1String("()")).toLatin1().constData()).constData());
-            if (signal < published.firstMethod)
+            // The lookup stops at a NUL and normalizes spaces: only the
+            // event's own name is one.
+            if (signal < published.firstMethod || !isNamed(meta->method(signal), key))
                 fail(who, key, "unknown event");
             if (!it.value().isString())
                 fail(who, key, "the handler is not a name");
@@ -247,13 +256,14 @@ void Parser::parseKeys(ParsedComponent &component, int index, const Published &p
             // close or deleteLater.
             const QByteArray handler = (it.value().toString() + QLatin1String("()")).toLatin1();
             const int slot = m_formClass.indexOfSlot(handler.constData());
-            if (slot < TForm::staticMetaObject.methodCount())
-                fail(who, key, "unknown handler \"" + it.value().toString().toStdString() + '"');
+            if (slot < TForm::staticMetaObject.methodCount() || !isNamed(m_formClass.method(slot), it.value().toString()))
+                fail(who, key, "unknown handler \"" + printable(it.value().toString()) + '"');
             component.handlers.append({meta->method(signal), m_formClass.method(slot)});
             continue;
         }
         const int property = meta->indexOfProperty(key.toLatin1().constData());
-        if (property < published.firstProperty || !meta->property(property).isWritable())
+        if (property < published.firstProperty || !meta->property(property).isWritable()
+            || key != QLatin1String(meta->property(property).name()))
             fail(who, key, "unknown property");
         const QMetaProperty p = meta->property(property);
         if (isReference(p)) {
@@ -275,7 +285,7 @@ void Parser::resolveReferences()
     for (const PendingReference &ref : std::as_const(m_pending)) {
         const int target = m_names.value(ref.target, -2);
         if (target < 0)
-            fail(ref.who, ref.key, "no component named \"" + ref.target.toStdString() + '"');
+            fail(ref.who, ref.key, "no component named \"" + printable(ref.target) + '"');
         const QMetaObject *targetClass = m_result.controls.at(target).controlClass->metaObject;
         const QMetaObject *wanted = ref.property.metaType().metaObject();
         if (!targetClass->inherits(wanted))

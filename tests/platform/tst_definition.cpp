@@ -187,6 +187,33 @@ void TestDefinition::loaderRejectsBadDefinition_data()
                                                << "control Button1, key OnPressed: unknown event";
     QTest::newRow("a control named like its form") << patched(2, "name", "TestForm")
                                                    << "control TestForm, key name: the name is used twice";
+
+    // A key or a name is exactly a published property, event or declared
+    // slot: Qt's lookups read C strings, stopping at a NUL, and normalize.
+    QTest::newRow("NUL inside a key")
+        << QByteArray(R"({"name":"f","class":"TTestForm","ClientWidth":810,"ClientWidth\u0000eight":811})")
+        << "form TTestForm, key ClientWidth\\u0000eight: unknown property";
+    QTest::newRow("NUL ending a control's key")
+        << patched(1, QString("Left") + QChar(0), 9) << "control Button1, key Left\\u0000: unknown property";
+    QTest::newRow("NUL inside an event")
+        << patched(1, QString("OnClick") + QChar(0) + "x", "ButtonClick")
+        << "control Button1, key OnClick\\u0000x: unknown event";
+    QTest::newRow("an event with a space") << patched(1, "OnClick ", "ButtonClick")
+                                           << "control Button1, key OnClick : unknown event";
+    QTest::newRow("NUL inside a handler")
+        << patched(1, "OnClick", QString("ButtonClick()") + QChar(0) + "x")
+        << "control Button1, key OnClick: unknown handler \"ButtonClick()\\u0000x\"";
+    QTest::newRow("NUL inside a font's key")
+        << patched(1, "Font", QJsonObject{{QString("Height") + QChar(0) + "x", -16}})
+        << "control Button1, key Font.Height\\u0000x: unknown property";
+    QTest::newRow("NUL inside a value's name")
+        << patched(-1, "BorderStyle", QString("bsDialog") + QChar(0) + "x")
+        << "form TTestForm, key BorderStyle: unknown value \"bsDialog\\u0000x\"";
+    QTest::newRow("a value's name with its class") << patched(-1, "BorderStyle", "TForm::bsDialog")
+                                                   << "form TTestForm, key BorderStyle: unknown value";
+    QTest::newRow("two styles in one name")
+        << patched(1, "Font", QJsonObject{{"Style", QJsonArray{"bold|italic"}}})
+        << "control Button1, key Font.Style: unknown value \"bold|italic\"";
 }
 void TestDefinition::loaderRejectsBadDefinition()
 {
