@@ -9,11 +9,16 @@
 #include "controls/memo.h"
 #include "controls/menus.h"
 #include "controls/options.h"
+#include "controls/font.h"
+#include "system/geometry.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace platform {
 namespace {
@@ -115,6 +120,9 @@ private:
     void parseKeys(ParsedComponent &component, int index, const Published &published, const QJsonObject &obj,
                    const QString &who);
     void resolveReferences();
+    void checkWindowLimits();
+    void checkFontHeight(const QString &who, const QString &key, int height) const;
+    void checkLimits(const ParsedComponent &component, const QString &who, int textHeight, bool scaledFonts) const;
 
     // A reference is resolved once every name of the definition is known.
     struct PendingReference
@@ -169,6 +177,7 @@ ParsedDefinition Parser::parse(const QByteArray &json)
     if (root.contains(QLatin1String("items")))
         fail(who, QStringLiteral("items"), "a form holds controls, not menu items");
     resolveReferences();
+    checkWindowLimits();
     return std::move(m_result);
 }
 
@@ -295,7 +304,80 @@ void Parser::resolveReferences()
     }
 }
 
+// The keys the density step scales as lengths.
+bool isLength(const QMetaProperty &p)
+{
+    static const QByteArrayList lengths = {"Left", "Top", "Width", "Height", "ClientWidth", "ClientHeight"};
+    return p.metaType().id() == QMetaType::Int && lengths.contains(p.name());
+}
+
+const TFont *fontOf(const PropertyValue &p)
+{
+    return p.property.metaType() == QMetaType::fromType<TFont>() ? static_cast<const TFont *>(p.value.constData())
+                                                                  : nullptr;
+}
+
+void Parser::checkFontHeight(const QString &who, const QString &key, int height) const
+{
+    if (height == 0)
+        fail(who, key, "a font of height 0 has no size");
+    if (height < -WindowLimits::maxFontHeight || height > WindowLimits::maxFontHeight)
+        fail(who, key,
+             std::to_string(height) + " is beyond the tallest font a window can have (±"
+                 + std::to_string(WindowLimits::maxFontHeight) + ')');
+}
+
+void Parser::checkWindowLimits()
+{
+    // The window's font sets how far everything else is scaled: it is
+    // checked first, as the cause of any length found too large after it.
+    TFont windowFont;
+    const QString formWho = QLatin1String("form ") + QLatin1String(m_formClass.className());
+    for (const PropertyValue &p : std::as_const(m_result.form.properties))
+        if (const TFont *font = fontOf(p)) {
+            checkFontHeight(formWho, QLatin1String(p.property.name()) + QLatin1String(".Height"), font->height);
+            windowFont = *font;
+        }
+    const int textHeight = WindowLimits::largestTextHeight(windowFont.height);
+    checkLimits(m_result.form, formWho, textHeight, false);
+    for (const ParsedComponent &control : std::as_const(m_result.controls))
+        checkLimits(control, QLatin1String("control ") + control.name, textHeight, true);
+}
+
+void Parser::checkLimits(const ParsedComponent &component, const QString &who, int textHeight,
+                         bool scaledFonts) const
+{
+    const auto atDensest = [textHeight](int v) { return qint64(std::abs(v)) * textHeight / designTextHeight; };
+    const auto scaled = [&](int v, qint64 limit, const char *what) {
+        return std::to_string(v) + " would be " + std::to_string(atDensest(v)) + " pixels at "
+            + std::to_string(WindowLimits::maxPixelsPerInch) + " ppi with the window's font: " + what + " ("
+            + std::to_string(limit) + ')';
+    };
+    for (const PropertyValue &p : component.properties) {
+        const QString key = QLatin1String(p.property.name());
+        if (const TFont *font = fontOf(p)) {
+            const QString heightKey = key + QLatin1String(".Height");
+            checkFontHeight(who, heightKey, font->height);
+            // The window's own font is scaled by the density alone (within
+            // the limit above), a control's by the window's text height.
+            if (scaledFonts && atDensest(font->height) > WindowLimits::maxScaledFont)
+                fail(who, heightKey, scaled(font->height, WindowLimits::maxScaledFont, "taller than a font can be"));
+        } else if (isLength(p.property) && atDensest(p.value.toInt()) > WindowLimits::maxSide) {
+            fail(who, key, scaled(p.value.toInt(), WindowLimits::maxSide, "more than a window can be"));
+        }
+    }
+}
+
 } // namespace
+
+int WindowLimits::largestTextHeight(int windowFontHeight)
+{
+    // The font's pixels at the densest display, its text height at most half
+    // as much again; never less than the design's, so that a window is
+    // bounded at 96 ppi with the smallest font too.
+    const qint64 pixels = qint64(std::abs(windowFontHeight)) * maxPixelsPerInch / 96;
+    return int(std::max<qint64>(pixels * 3 / 2, designTextHeight));
+}
 
 QString definitionNameOf(const char *className)
 {

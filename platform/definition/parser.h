@@ -80,6 +80,25 @@ struct ParsedDefinition
     QList<ParsedComponent> controls;
 };
 
+// What a window can be, so that no definition asks for a window of
+// gigabytes. The density step scales a window's lengths and its controls'
+// fonts by its font's text height / 13 at the display's density, so each
+// is checked as the densest display would scale it: a font at most
+// 72 points (96 pixels at 96 ppi), the display at most four times 96 ppi
+// (Qt reports 96 wherever it scales the windows itself), the text height
+// at most 1.5 times the font's pixels; then no window side or position
+// passes 8192 pixels, and no font 384.
+struct WindowLimits
+{
+    static constexpr int maxFontHeight = 96;
+    static constexpr int maxPixelsPerInch = 384;
+    static constexpr int maxSide = 8192;
+    static constexpr int maxScaledFont = maxFontHeight * maxPixelsPerInch / 96;
+    // The most a length can be scaled by in a window whose font has this
+    // height, as a fraction of the design text height (13).
+    static int largestTextHeight(int windowFontHeight);
+};
+
 // The resource name a form class's definition is stored under ("TFORM1").
 QString definitionNameOf(const char *className);
 
