@@ -10,6 +10,7 @@
 #include <QMetaEnum>
 
 #include <cmath>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -17,33 +18,42 @@ namespace {
 // The largest whole number a definition may give.
 constexpr double maxMagnitude = 32767;
 
+// The value of an enumerator's key, compared whole: Qt's own lookup reads a
+// C string (stopping at a NUL), takes "a|b" for two flags and a scope
+// before the key.
+std::optional<int> enumValue(const QMetaEnum &enumerator, const QString &name)
+{
+    for (int i = 0; i < enumerator.keyCount(); ++i)
+        if (name == QLatin1String(enumerator.key(i)))
+            return enumerator.value(i);
+    return std::nullopt;
+}
+
 QVariant convertPlain(QMetaType type, const QMetaEnum &enumerator, bool isEnum, bool isFlag,
                       const QJsonValue &value)
 {
     if (isFlag) {
-        QStringList keys;
         if (!value.isArray())
             throw ConversionError("not an array of names");
+        int flags = 0;
         for (const QJsonValue &v : value.toArray()) {
             if (!v.isString())
                 throw ConversionError("not an array of names");
-            keys.append(v.toString());
+            const std::optional<int> flag = enumValue(enumerator, v.toString());
+            if (!flag)
+                throw ConversionError("unknown value \"" + printable(v.toString()) + '"');
+            flags |= *flag;
         }
-        bool ok = keys.isEmpty();
-        const int flags = keys.isEmpty() ? 0 : enumerator.keysToValue(keys.join(QLatin1Char('|')).toLatin1(), &ok);
-        if (!ok)
-            throw ConversionError("unknown value in " + keys.join(QLatin1Char(',')).toStdString());
         QVariant v(type);
         *static_cast<int *>(v.data()) = flags;
         return v;
     }
     if (isEnum) {
-        bool ok = false;
-        const int e = enumerator.keyToValue(value.toString().toLatin1().constData(), &ok);
-        if (!value.isString() || !ok)
-            throw ConversionError("unknown value \"" + value.toString().toStdString() + '"');
+        const std::optional<int> e = enumValue(enumerator, value.toString());
+        if (!value.isString() || !e)
+            throw ConversionError("unknown value \"" + printable(value.toString()) + '"');
         QVariant v(type);
-        *static_cast<int *>(v.data()) = e;
+        *static_cast<int *>(v.data()) = *e;
         return v;
     }
     try {
@@ -59,7 +69,7 @@ QVariant convertPlain(QMetaType type, const QMetaEnum &enumerator, bool isEnum, 
             try {
                 jpeg.LoadFromData(readContent(value.toString()));
             } catch (const JpegError &e) {
-                throw ConversionError(value.toString().toStdString() + ": " + e.what());
+                throw ConversionError(printable(value.toString()) + ": " + e.what());
             }
             jpeg.setCompanion(companionOf(value.toString()));
             return QVariant::fromValue(jpeg);
@@ -98,7 +108,7 @@ QVariant convertPlain(QMetaType type, const QMetaEnum &enumerator, bool isEnum, 
     case QMetaType::QColor: {
         const QColor color = colorFromName(value.toString());
         if (!value.isString() || !color.isValid())
-            throw ConversionError("unknown colour \"" + value.toString().toStdString() + '"');
+            throw ConversionError("unknown colour \"" + printable(value.toString()) + '"');
         return color;
     }
     default:
@@ -117,7 +127,7 @@ QVariant convertGadget(QMetaType type, const QJsonValue &value)
     const QJsonObject obj = value.toObject();
     for (auto it = obj.constBegin(); it != obj.constEnd(); ++it) {
         const int index = meta->indexOfProperty(it.key().toLatin1().constData());
-        if (index < 0)
+        if (index < 0 || it.key() != QLatin1String(meta->property(index).name()))
             throw ConversionError("unknown property", it.key());
         const QMetaProperty sub = meta->property(index);
         QVariant converted;
@@ -133,6 +143,18 @@ QVariant convertGadget(QMetaType type, const QJsonValue &value)
 }
 
 } // namespace
+
+std::string printable(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out.toStdString();
+}
 
 QVariant convertValue(const QMetaProperty &property, const QJsonValue &value)
 {

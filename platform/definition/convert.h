@@ -26,6 +26,10 @@ public:
     QString subKey;
 };
 
+// A key or value for a message: UTF-8 with control characters (a NUL
+// above all, which would end the message) written as \uXXXX.
+std::string printable(const QString &text);
+
 // The value of the property's type: whole numbers (within what a window can
 // have), true or false, strings or a text kept in content/, named colours,
 // enumerations and flag sets by name, line lists and pictures from

@@ -9,12 +9,16 @@
 #include "controls/memo.h"
 #include "controls/menus.h"
 #include "controls/options.h"
+#include "controls/font.h"
+#include "system/geometry.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cstdlib>
 #include <type_traits>
 #include <utility>
 
@@ -99,6 +103,13 @@ bool isEventKey(const QString &key)
     return key.startsWith(QLatin1String("On")) && key.size() > 2 && key.at(2).isUpper();
 }
 
+// Qt looks a name up as a C string: a key with a NUL in it, or one that is
+// not Latin-1, would find the property or method of its first part.
+bool isNamed(const QMetaMethod &method, const QString &name)
+{
+    return name == QLatin1String(method.name());
+}
+
 bool isReference(const QMetaProperty &p)
 {
     return p.metaType().flags().testFlag(QMetaType::PointerToQObject);
@@ -134,10 +145,10 @@ public:
 private:
     [[noreturn]] void fail(const QString &who, const QString &key, const std::string &why) const
     {
-        QString message = m_definition + QLatin1String(": ") + who;
+        std::string message = printable(m_definition) + ": " + printable(who);
         if (!key.isEmpty())
-            message += QLatin1String(", key ") + key;
-        throw DefinitionError(message.toStdString() + ": " + why);
+            message += ", key " + printable(key);
+        throw DefinitionError(message + ": " + why);
     }
 
     void parseControls(const QJsonValue &controls, int holder, const QString &holderWho, const char *holderClass);
@@ -147,6 +158,9 @@ private:
     void parseKeys(ParsedComponent &component, int index, const Published &published, const QJsonObject &obj,
                    const QString &who);
     void resolveReferences();
+    void checkWindowLimits();
+    void checkFontHeight(const QString &who, const QString &key, int height) const;
+    void checkLimits(const ParsedComponent &component, const QString &who, int textHeight, bool scaledFonts) const;
 
     // A reference is resolved once every name of the definition is known.
     struct PendingReference
@@ -201,6 +215,7 @@ ParsedDefinition Parser::parse(const QByteArray &json)
     if (root.contains(QLatin1String("items")))
         fail(who, QStringLiteral("items"), "a form holds controls, not menu items");
     resolveReferences();
+    checkWindowLimits();
     return std::move(m_result);
 }
 
@@ -235,7 +250,7 @@ void Parser::parseControl(const QJsonValue &value, int holder, const QString &wh
     const QString className = obj.value(QLatin1String("class")).toString();
     const ControlClass *found = classNamedBy(value);
     if (!found)
-        fail(who, QStringLiteral("class"), "unknown class \"" + className.toStdString() + '"');
+        fail(who, QStringLiteral("class"), "unknown class \"" + printable(className) + '"');
     const ControlClass &controlClass = *found;
     // A menu item stands only in a menu or a menu item (listed under
     // "items"), any other control only in the form or another control.
@@ -278,7 +293,9 @@ void Parser::parseKeys(ParsedComponent &component, int index, const Published &p
         if (isEventKey(key)) {
             const int signal = meta->indexOfSignal(
                 QMetaObject::normalizedSignature((key + QLatin1String("()")).toLatin1().constData()).constData());
-            if (signal < published.firstMethod)
+            // The lookup stops at a NUL and normalizes spaces: only the
+            // event's own name is one.
+            if (signal < published.firstMethod || !isNamed(meta->method(signal), key))
                 fail(who, key, "unknown event");
             if (!it.value().isString())
                 fail(who, key, "the handler is not a name");
@@ -287,13 +304,14 @@ void Parser::parseKeys(ParsedComponent &component, int index, const Published &p
             // close or deleteLater.
             const QByteArray handler = (it.value().toString() + QLatin1String("()")).toLatin1();
             const int slot = m_formClass.indexOfSlot(handler.constData());
-            if (slot < TForm::staticMetaObject.methodCount())
-                fail(who, key, "unknown handler \"" + it.value().toString().toStdString() + '"');
+            if (slot < TForm::staticMetaObject.methodCount() || !isNamed(m_formClass.method(slot), it.value().toString()))
+                fail(who, key, "unknown handler \"" + printable(it.value().toString()) + '"');
             component.handlers.append({meta->method(signal), m_formClass.method(slot)});
             continue;
         }
         const int property = meta->indexOfProperty(key.toLatin1().constData());
-        if (property < published.firstProperty || !meta->property(property).isWritable())
+        if (property < published.firstProperty || !meta->property(property).isWritable()
+            || key != QLatin1String(meta->property(property).name()))
             fail(who, key, "unknown property");
         const QMetaProperty p = meta->property(property);
         if (isReference(p)) {
@@ -315,7 +333,7 @@ void Parser::resolveReferences()
     for (const PendingReference &ref : std::as_const(m_pending)) {
         const int target = m_names.value(ref.target, -2);
         if (target < 0)
-            fail(ref.who, ref.key, "no component named \"" + ref.target.toStdString() + '"');
+            fail(ref.who, ref.key, "no component named \"" + printable(ref.target) + '"');
         const QMetaObject *targetClass = m_result.controls.at(target).controlClass->metaObject;
         const QMetaObject *wanted = ref.property.metaType().metaObject();
         if (!targetClass->inherits(wanted))
@@ -325,7 +343,80 @@ void Parser::resolveReferences()
     }
 }
 
+// The keys the density step scales as lengths.
+bool isLength(const QMetaProperty &p)
+{
+    static const QByteArrayList lengths = {"Left", "Top", "Width", "Height", "ClientWidth", "ClientHeight"};
+    return p.metaType().id() == QMetaType::Int && lengths.contains(p.name());
+}
+
+const TFont *fontOf(const PropertyValue &p)
+{
+    return p.property.metaType() == QMetaType::fromType<TFont>() ? static_cast<const TFont *>(p.value.constData())
+                                                                  : nullptr;
+}
+
+void Parser::checkFontHeight(const QString &who, const QString &key, int height) const
+{
+    if (height == 0)
+        fail(who, key, "a font of height 0 has no size");
+    if (height < -WindowLimits::maxFontHeight || height > WindowLimits::maxFontHeight)
+        fail(who, key,
+             std::to_string(height) + " is beyond the tallest font a window can have (±"
+                 + std::to_string(WindowLimits::maxFontHeight) + ')');
+}
+
+void Parser::checkWindowLimits()
+{
+    // The window's font sets how far everything else is scaled: it is
+    // checked first, as the cause of any length found too large after it.
+    TFont windowFont;
+    const QString formWho = QLatin1String("form ") + QLatin1String(m_formClass.className());
+    for (const PropertyValue &p : std::as_const(m_result.form.properties))
+        if (const TFont *font = fontOf(p)) {
+            checkFontHeight(formWho, QLatin1String(p.property.name()) + QLatin1String(".Height"), font->height);
+            windowFont = *font;
+        }
+    const int textHeight = WindowLimits::largestTextHeight(windowFont.height);
+    checkLimits(m_result.form, formWho, textHeight, false);
+    for (const ParsedComponent &control : std::as_const(m_result.controls))
+        checkLimits(control, QLatin1String("control ") + control.name, textHeight, true);
+}
+
+void Parser::checkLimits(const ParsedComponent &component, const QString &who, int textHeight,
+                         bool scaledFonts) const
+{
+    const auto atDensest = [textHeight](int v) { return qint64(std::abs(v)) * textHeight / designTextHeight; };
+    const auto scaled = [&](int v, qint64 limit, const char *what) {
+        return std::to_string(v) + " would be " + std::to_string(atDensest(v)) + " pixels at "
+            + std::to_string(WindowLimits::maxPixelsPerInch) + " ppi with the window's font: " + what + " ("
+            + std::to_string(limit) + ')';
+    };
+    for (const PropertyValue &p : component.properties) {
+        const QString key = QLatin1String(p.property.name());
+        if (const TFont *font = fontOf(p)) {
+            const QString heightKey = key + QLatin1String(".Height");
+            checkFontHeight(who, heightKey, font->height);
+            // The window's own font is scaled by the density alone (within
+            // the limit above), a control's by the window's text height.
+            if (scaledFonts && atDensest(font->height) > WindowLimits::maxScaledFont)
+                fail(who, heightKey, scaled(font->height, WindowLimits::maxScaledFont, "taller than a font can be"));
+        } else if (isLength(p.property) && atDensest(p.value.toInt()) > WindowLimits::maxSide) {
+            fail(who, key, scaled(p.value.toInt(), WindowLimits::maxSide, "more than a window can be"));
+        }
+    }
+}
+
 } // namespace
+
+int WindowLimits::largestTextHeight(int windowFontHeight)
+{
+    // The font's pixels at the densest display, its text height at most half
+    // as much again; never less than the design's, so that a window is
+    // bounded at 96 ppi with the smallest font too.
+    const qint64 pixels = qint64(std::abs(windowFontHeight)) * maxPixelsPerInch / 96;
+    return int(std::max<qint64>(pixels * 3 / 2, designTextHeight));
+}
 
 QString definitionNameOf(const char *className)
 {

@@ -91,6 +91,26 @@ struct ParsedDefinition
     QList<ParsedComponent> controls;
 };
 
+// What a window can be, so that no definition asks for a window of
+// gigabytes. The density step scales a window's lengths and its controls'
+// fonts by its font's text height / 13 at the display's density, so each
+// is checked as the densest display would scale it: a font at most
+// 72 points (96 pixels at 96 ppi), the display at most four times 96 ppi
+// (Qt reports 96 wherever it scales the windows itself), the text height
+// at most 1.5 times the font's pixels; then no window side or position
+// passes 8192 pixels (beyond any screen; such a window's pixels take
+// 256 MB), and no font 384.
+struct WindowLimits
+{
+    static constexpr int maxFontHeight = 96;
+    static constexpr int maxPixelsPerInch = 384;
+    static constexpr int maxSide = 8192;
+    static constexpr int maxScaledFont = maxFontHeight * maxPixelsPerInch / 96;
+    // The largest text height a window font of this height can measure at
+    // the densest display: the window's lengths are scaled by it / 13.
+    static int largestTextHeight(int windowFontHeight);
+};
+
 // The resource name a form class's definition is stored under ("TFORM1").
 QString definitionNameOf(const char *className);
 

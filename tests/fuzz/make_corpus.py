@@ -136,12 +136,47 @@ def many_scans(side):
     return bytes(data + b"\xff\xd9")
 
 
+def restart_picture(side, damaged):
+    """A baseline picture of side x side, three components at 4:4:4, with a
+    restart marker after every MCU. Its blocks are flat grey (one Huffman
+    code each for DC difference 0 and end of block). When damaged, the
+    second restart marker carries the wrong number, so the decoder has to
+    resynchronise (jpeg_resync_to_restart)."""
+    def segment(marker, payload):
+        return b"\xff" + bytes([marker]) + struct.pack(">H", len(payload) + 2) + payload
+
+    one_code = bytes([1] + [0] * 15)
+    data = bytearray(b"\xff\xd8")
+    data += segment(0xE0, b"JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00")
+    data += segment(0xDB, bytes([0]) + bytes([1] * 64))
+    data += segment(0xC0, struct.pack(">BHHB", 8, side, side, 3)
+                    + b"".join(bytes([c, 0x11, 0]) for c in (1, 2, 3)))
+    data += segment(0xC4, bytes([0x00]) + one_code + bytes([0x00]))  # DC: difference 0
+    data += segment(0xC4, bytes([0x10]) + one_code + bytes([0x00]))  # AC: end of block
+    data += segment(0xDD, struct.pack(">H", 1))  # a restart interval of one MCU
+    data += segment(0xDA, bytes([3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0]))
+    mcus = (side // 8) ** 2
+    for mcu in range(mcus):
+        # Three blocks of two one-bit codes (0), padded with ones.
+        data += bytes([0b00000011])
+        if mcu < mcus - 1:
+            number = mcu % 8
+            if damaged and mcu == 1:
+                number = (number + 4) % 8
+            data += bytes([0xFF, 0xD0 + number])
+    return bytes(data + b"\xff\xd9")
+
+
 def pictures(out):
     for path in sorted(glob.glob(os.path.join(ROOT, "content", "*.jpg"))):
         shutil.copy(path, out)
     # Takes over 20 s to decode at the largest accepted size: a hang.
     with open(os.path.join(out, "regression-many-scans-4096.jpg"), "wb") as f:
         f.write(many_scans(4096))
+    # Restart markers, and one damaged: the decoder's resynchronisation.
+    for name, damaged in (("restart-16x16.jpg", False), ("restart-damaged-16x16.jpg", True)):
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(restart_picture(16, damaged))
     for name, (source, options) in SMALL_PICTURES.items():
         subprocess.run([CONVERT, os.path.join(ROOT, "content", source), "-strip", *options,
                         os.path.join(out, name)], check=True)
@@ -158,6 +193,19 @@ REGRESSION_DEFINITIONS = {
                                     "controls": [{"name": "B", "class": "TButton",
                                                   "Left": 2147483647, "Top": 2147483647,
                                                   "Width": 100, "Height": 30}]},
+    # A window font that scaled the window to 44,986 x 12,218 pixels (2.2 GB),
+    # and its negative (3.0 GB).
+    "regression-font-height-722": {"name": "f", "class": "TFuzzForm", "ClientWidth": 810, "ClientHeight": 220,
+                                   "Font": {"Name": "MS Sans Serif", "Height": 722}},
+    "regression-font-height-minus-722": {"name": "f", "class": "TFuzzForm", "ClientWidth": 810,
+                                         "ClientHeight": 220,
+                                         "Font": {"Name": "MS Sans Serif", "Height": -722}},
+    # A NUL inside a key: read up to the NUL, it set ClientWidth a second time.
+    "regression-nul-in-key": {"name": "f", "class": "TFuzzForm", "ClientWidth": 810,
+                              "ClientWidth\u0000eight": 811},
+    # A NUL inside a handler's name: found the slot named before the NUL.
+    "regression-nul-in-handler": {"name": "f", "class": "TFuzzForm", "controls": [
+        {"name": "B", "class": "TButton", "Width": 80, "Height": 20, "OnClick": "Click()\u0000x"}]},
 }
 
 

@@ -14,6 +14,8 @@ cd "$work"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp:print_suppressions=0}
+# Which libjpeg the target links (the system one carries no coverage).
+[ -z "${FUZZ_LIBJPEG:-}" ] || echo "$FUZZ_LIBJPEG"
 status=0
 "$fuzzer" "$@" -artifact_prefix="$work/artifacts/" "$work/corpus" 2>"$work/fuzzer.log" || status=$?
 # The final figures, and the whole report when something was found.

@@ -30,6 +30,8 @@ private slots:
     void parserGivesAPlainValue();
     void loaderRejectsBadDefinition_data();
     void loaderRejectsBadDefinition();
+    void limitsHoldAtTheDensest_data();
+    void limitsHoldAtTheDensest();
 };
 
 void TestDefinition::loaderBuildsDefinition()
@@ -195,6 +197,73 @@ void TestDefinition::loaderRejectsBadDefinition_data()
                                                << "control Button1, key OnPressed: unknown event";
     QTest::newRow("a control named like its form") << patched(2, "name", "TestForm")
                                                    << "control TestForm, key name: the name is used twice";
+
+    // Values that make windows of gigabytes: every length and font is
+    // bounded as the densest display would scale it (see WindowLimits).
+    QTest::newRow("window font of height 722")
+        << QByteArray(R"({"name":"f","class":"TTestForm","ClientWidth":810,"ClientHeight":220,)"
+                      R"("Font":{"Name":"MS Sans Serif","Height":722}})")
+        << "form TTestForm, key Font.Height: 722 is beyond the tallest font a window can have (±96)";
+    QTest::newRow("window font of height -722")
+        << QByteArray(R"({"name":"f","class":"TTestForm","ClientWidth":810,"ClientHeight":220,)"
+                      R"("Font":{"Name":"MS Sans Serif","Height":-722}})")
+        << "form TTestForm, key Font.Height: -722 is beyond";
+    QTest::newRow("window font just past the tallest")
+        << patched(-1, "Font", QJsonObject{{"Height", -97}}) << "form TTestForm, key Font.Height: -97 is beyond";
+    QTest::newRow("window font of height 0") << patched(-1, "Font", QJsonObject{{"Height", 0}})
+                                             << "form TTestForm, key Font.Height: a font of height 0 has no size";
+    QTest::newRow("control font just past the tallest")
+        << patched(1, "Font", QJsonObject{{"Height", 97}}) << "control Button1, key Font.Height: 97 is beyond";
+    QTest::newRow("control font of height 0") << patched(1, "Font", QJsonObject{{"Height", 0}})
+                                              << "control Button1, key Font.Height: a font of height 0";
+    // In a window font of -11 the scale is at most 66/13 at 384 ppi.
+    QTest::newRow("control font too tall once scaled")
+        << patched(1, "Font", QJsonObject{{"Height", -76}})
+        << "control Button1, key Font.Height: -76 would be 385 pixels at 384 ppi with the window's font: taller "
+           "than a font can be (384)";
+    QTest::newRow("client width too wide once scaled")
+        << patched(-1, "ClientWidth", 1614)
+        << "form TTestForm, key ClientWidth: 1614 would be 8194 pixels at 384 ppi with the window's font: more "
+           "than a window can be (8192)";
+    QTest::newRow("outer height too tall once scaled") << patched(-1, "Height", 1614) << "form TTestForm, key Height: 1614";
+    QTest::newRow("control left too far once scaled") << patched(1, "Left", -1614) << "control Button1, key Left: -1614";
+    QTest::newRow("control width too wide once scaled") << patched(2, "Width", 1614) << "control Label1, key Width: 1614";
+    QTest::newRow("picture too tall once scaled")
+        << patched(0, "Height", 1614) << "control Image1, key Height: 1614";
+    // With the tallest window font the scale is at most 576/13.
+    QTest::newRow("a window of the tallest font, too wide")
+        << QByteArray(R"({"name":"f","class":"TTestForm","ClientWidth":185,"Font":{"Height":-96}})")
+        << "form TTestForm, key ClientWidth: 185 would be 8196 pixels";
+    QTest::newRow("the window font named first")
+        << QByteArray(R"({"name":"f","class":"TTestForm","ClientWidth":30000,"Font":{"Height":100}})")
+        << "form TTestForm, key Font.Height: 100 is beyond";
+
+    // A key or a name is exactly a published property, event or declared
+    // slot: Qt's lookups read C strings, stopping at a NUL, and normalize.
+    QTest::newRow("NUL inside a key")
+        << QByteArray(R"({"name":"f","class":"TTestForm","ClientWidth":810,"ClientWidth\u0000eight":811})")
+        << "form TTestForm, key ClientWidth\\u0000eight: unknown property";
+    QTest::newRow("NUL ending a control's key")
+        << patched(1, QString("Left") + QChar(0), 9) << "control Button1, key Left\\u0000: unknown property";
+    QTest::newRow("NUL inside an event")
+        << patched(1, QString("OnClick") + QChar(0) + "x", "ButtonClick")
+        << "control Button1, key OnClick\\u0000x: unknown event";
+    QTest::newRow("an event with a space") << patched(1, "OnClick ", "ButtonClick")
+                                           << "control Button1, key OnClick : unknown event";
+    QTest::newRow("NUL inside a handler")
+        << patched(1, "OnClick", QString("ButtonClick()") + QChar(0) + "x")
+        << "control Button1, key OnClick: unknown handler \"ButtonClick()\\u0000x\"";
+    QTest::newRow("NUL inside a font's key")
+        << patched(1, "Font", QJsonObject{{QString("Height") + QChar(0) + "x", -16}})
+        << "control Button1, key Font.Height\\u0000x: unknown property";
+    QTest::newRow("NUL inside a value's name")
+        << patched(-1, "BorderStyle", QString("bsDialog") + QChar(0) + "x")
+        << "form TTestForm, key BorderStyle: unknown value \"bsDialog\\u0000x\"";
+    QTest::newRow("a value's name with its class") << patched(-1, "BorderStyle", "TForm::bsDialog")
+                                                   << "form TTestForm, key BorderStyle: unknown value";
+    QTest::newRow("two styles in one name")
+        << patched(1, "Font", QJsonObject{{"Style", QJsonArray{"bold|italic"}}})
+        << "control Button1, key Font.Style: unknown value \"bold|italic\"";
 }
 void TestDefinition::loaderRejectsBadDefinition()
 {
@@ -209,6 +278,56 @@ void TestDefinition::loaderRejectsBadDefinition()
         QVERIFY2(what.startsWith("TTESTFORM: "), qPrintable(what));
         QVERIFY2(what.contains(message), qPrintable(what));
     }
+}
+
+void TestDefinition::limitsHoldAtTheDensest_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<double>("ppi");
+    // Each length and font just inside its limit for the window's font.
+    const QList<QPair<const char *, QByteArray>> definitions = {
+        {"window font -11",
+         R"({"name":"f","class":"TTestForm","ClientWidth":1613,"ClientHeight":1613,"Font":{"Height":-11},)"
+         R"("controls":[{"name":"B","class":"TButton","Left":-1613,"Top":1613,"Width":1613,"Height":1613,)"
+         R"("Caption":"слово","Font":{"Height":-75}}]})"},
+        {"window font -96",
+         R"({"name":"f","class":"TTestForm","ClientWidth":184,"ClientHeight":184,"Font":{"Height":-96},)"
+         R"("controls":[{"name":"B","class":"TButton","Left":184,"Top":-184,"Width":184,"Height":184,)"
+         R"("Caption":"слово","Font":{"Height":-8}}]})"},
+        {"window font 96, outer size",
+         R"({"name":"f","class":"TTestForm","Width":184,"Height":184,"Font":{"Height":96},)"
+         R"("controls":[{"name":"L","class":"TLabel","Left":0,"Top":0,"Width":184,"Height":184,)"
+         R"("Caption":"слово слово","WordWrap":true,"Font":{"Height":8}}]})"},
+        {"window font 1",
+         R"({"name":"f","class":"TTestForm","ClientWidth":8192,"ClientHeight":8192,"Font":{"Height":1},)"
+         R"("controls":[{"name":"B","class":"TButton","Left":8192,"Top":8192,"Width":8192,"Height":8192,)"
+         R"("Caption":"слово","Font":{"Height":-96}}]})"},
+    };
+    for (const auto &[name, json] : definitions)
+        for (const double ppi : {96.0, double(platform::WindowLimits::maxPixelsPerInch)})
+            QTest::addRow("%s at %g ppi", name, ppi) << json << ppi;
+}
+void TestDefinition::limitsHoldAtTheDensest()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(double, ppi);
+    // Accepted, and built at the densest display it stays within what a
+    // window can be, measured with the fonts the program really gets.
+    TTestForm form;
+    buildTestForm(&form, json, ppi);
+    using Limits = platform::WindowLimits;
+    QVERIFY2(form.width() <= Limits::maxSide && form.height() <= Limits::maxSide,
+             qPrintable(QString("window %1 x %2").arg(form.width()).arg(form.height())));
+    for (QWidget *control : form.client()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = control->geometry();
+        QVERIFY2(std::abs(g.x()) <= Limits::maxSide && std::abs(g.y()) <= Limits::maxSide
+                     && g.width() <= Limits::maxSide && g.height() <= Limits::maxSide,
+                 qPrintable(QString("%1 at %2,%3 %4 x %5").arg(control->objectName()).arg(g.x()).arg(g.y())
+                                .arg(g.width()).arg(g.height())));
+        QVERIFY2(control->font().pixelSize() <= Limits::maxScaledFont,
+                 qPrintable(QString("%1's font of %2 px").arg(control->objectName()).arg(control->font().pixelSize())));
+    }
+    QVERIFY(form.client()->font().pixelSize() <= Limits::maxScaledFont);
 }
 
 TEXTBOOK_TEST_MAIN(TestDefinition)
