@@ -16,8 +16,8 @@ import xsession  # noqa: E402
 from xsession import XSession, _spawn, _stop, wait_until  # noqa: E402
 
 START_UP = "prepareStart in platform/kernel/startup.cpp"
-STEP = re.compile(r'^(\d+) access\("/textbook-probe/([\w-]+)"')
-CALL = re.compile(r'^(\d+) (\w+)\((.*)$')
+STEP = re.compile(r'^(\d+) +access\("/textbook-probe/([\w-]+)"')
+CALL = re.compile(r'^(\d+) +(\w+)\((.*)$')
 PATH = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
