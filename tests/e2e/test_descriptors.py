@@ -16,19 +16,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
 from xsession import (AUTHORS, CONTENTS, MAIN_TITLE, MENU_BAR, App, XSession, _spawn, _stop,  # noqa: E402
-                      top_level_windows, wait_until)
+                      top_level_windows, under_limit, wait_until)
 from test_soak import Driver  # noqa: E402
 
 REFUSED = re.compile(r"^textbook: not enough file descriptors to start: the limit is (\d+), (\d+) are needed$")
 # Far below anything Qt can start with.
 LOW = 8
-
-
-def limited_to(limit):
-    def set_limit():
-        resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
-        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-    return set_limit
 
 
 class LimitedApp(App):
@@ -41,7 +34,7 @@ class LimitedApp(App):
 
     def start(self, wait_viewable=True):
         self.process = _spawn([self.binary], self.session.env, self.log_path, cwd=self.session.workdir,
-                              preexec_fn=limited_to(self.limit))
+                              preexec_fn=under_limit(resource.RLIMIT_NOFILE, self.limit))
         return self
 
     def output(self):

@@ -12,7 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import MAIN_TITLE, MENU_BAR, App, XSession, _spawn, _stop, wait_until  # noqa: E402
+from xsession import MAIN_TITLE, MENU_BAR, App, XSession, _spawn, _stop, under_limit, wait_until  # noqa: E402
 from test_soak import Driver  # noqa: E402
 
 MB = 1 << 20
@@ -21,13 +21,6 @@ MB = 1 << 20
 # where a different thing runs out.
 LIMITS_MB = list(range(60, 201, 5))
 NO_MEMORY = "textbook: not enough memory to start"
-
-
-def limited_to(limit):
-    def set_limit():
-        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-    return set_limit
 
 
 class LimitedApp(App):
@@ -40,7 +33,7 @@ class LimitedApp(App):
     def start(self, wait_viewable=True):
         self.process = _spawn([self.binary], self.session.env,
                               os.path.join(self.session.workdir, "textbook.log"),
-                              cwd=self.session.workdir, preexec_fn=limited_to(self.limit_mb * MB))
+                              cwd=self.session.workdir, preexec_fn=under_limit(resource.RLIMIT_AS, self.limit_mb * MB))
 
         def main_window():
             self.assert_running()
@@ -62,7 +55,7 @@ class LowMemory(unittest.TestCase):
         its main window is managed, or ("exit", (code, output lines))."""
         log = os.path.join(self.session.workdir, "textbook-%d.log" % limit_mb)
         process = _spawn([xsession.binary()], self.session.env, log, cwd=self.session.workdir,
-                         preexec_fn=limited_to(limit_mb * MB))
+                         preexec_fn=under_limit(resource.RLIMIT_AS, limit_mb * MB))
         try:
             def outcome():
                 if process.poll() is not None:

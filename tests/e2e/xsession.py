@@ -14,6 +14,7 @@ import atexit
 import json
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -82,6 +83,16 @@ def _stop(process, grace=2.0):
 def _stop_leftovers():
     for process in reversed(_started):
         _stop(process, grace=1.0)
+
+
+def under_limit(kind, limit):
+    """For _spawn's preexec_fn: the program starts under a limit of the
+    given resource (resource.RLIMIT_AS, RLIMIT_NOFILE), with no core file
+    when it fails."""
+    def set_limit():
+        resource.setrlimit(kind, (limit, limit))
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    return set_limit
 
 
 def _spawn(argv, env, log_path, **kwargs):
