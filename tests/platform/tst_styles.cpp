@@ -5,6 +5,7 @@
 #include "controls/label.h"
 #include "controls/memo.h"
 #include "kernel/form.h"
+#include "controls/menus.h"
 #include "styles/icon.h"
 #include "styles/style.h"
 #include "qtfaults.h"
@@ -14,6 +15,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QSet>
+#include <QtMath>
 #include <QtEndian>
 
 using qtfaults::ArrowRecorder;
@@ -27,6 +29,8 @@ private slots:
     void iconRejectsBadData_data();
     void iconRejectsBadData();
     void menuArrowsReachTheBaseStyleWithStablePalettes();
+    void menuBarLowerEdgeIsWhole_data();
+    void menuBarLowerEdgeIsWhole();
 };
 
 void TestStyles::iconDecodes()
@@ -100,6 +104,57 @@ void TestStyles::menuArrowsReachTheBaseStyleWithStablePalettes()
     QCOMPARE(identities.size(), 2);
     QCOMPARE(colours, (QSet<QRgb>{menu.palette().color(QPalette::HighlightedText).rgba(),
                                   menu.palette().color(QPalette::WindowText).rgba()}));
+}
+
+void TestStyles::menuBarLowerEdgeIsWhole_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("96 ppi") << qreal(1);
+    QTest::newRow("120 ppi") << qreal(1.25);
+    QTest::newRow("144 ppi") << qreal(1.5);
+    QTest::newRow("192 ppi") << qreal(2);
+}
+
+void TestStyles::menuBarLowerEdgeIsWhole()
+{
+    // The bar's lower edge is one line under its items and the space after
+    // them; where Qt's scaling puts an item's end between two device
+    // pixels, neither side may leave that pixel out.
+    QFETCH(qreal, ratio);
+    TStyle style;
+    TMainMenu bar;
+    bar.setStyle(&style);
+    for (const char *caption : {"оглавление", "справка", "выход"})
+        bar.addAction(QString::fromUtf8(caption));
+    bar.resize(400, bar.sizeHint().height());
+    QImage image(QSize(qCeil(400 * ratio), qCeil(bar.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    bar.render(&image);
+
+    // The lowest row that is not the window colour all along is the edge.
+    const QRgb window = bar.palette().color(QPalette::Window).rgb();
+    int edge = -1;
+    for (int y = image.height() - 1; y >= 0 && edge < 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)).rgb() != window && qAlpha(image.pixel(x, y)) == 255) {
+                edge = y;
+                break;
+            }
+    QVERIFY(edge >= 0);
+    QList<int> breaks;
+    const QRgb line = image.pixel(0, edge);
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, edge) != line)
+            breaks.append(x);
+    QVERIFY2(breaks.isEmpty(), qPrintable(QString("breaks at x = %1 in row %2")
+                                              .arg([&] {
+                                                  QStringList l;
+                                                  for (int x : breaks)
+                                                      l.append(QString::number(x));
+                                                  return l.join(", ");
+                                              }())
+                                              .arg(edge)));
 }
 
 TEXTBOOK_TEST_MAIN(TestStyles)
