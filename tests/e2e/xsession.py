@@ -629,18 +629,19 @@ MENU_BAR = {TITLES[name]: script for name, script in (
     ("about_pr", "F10 |1 Right Return"),
 )}
 AUTHORS = "F10 |1 Right Down Return"
-# The context menu opens with no item chosen: the first Down takes its first
-# item, Up its last.
+# From the keyboard the context menu opens on its first item ("оглавление"):
+# Right opens that submenu, Down takes the next item, Up from the first the
+# last.
 CONTEXT = {TITLES[name]: script for name, script in (
-    ("vstpl", "Menu |1 Down Right |2 Return"),
-    ("gl1", "Menu |1 Down Right |2 Down Return"),
-    ("gl2", "Menu |1 Down Right |2 Down Down Return"),
-    ("gl4", "Menu |1 Down Right |2 Down Down Down Right |3 Return"),
-    ("gl5", "Menu |1 Down Right |2 Down Down Down Right |3 Down Return"),
-    ("gl6", "Menu |1 Down Right |2 Down Down Down Right |3 Down Down Return"),
-    ("about_pr", "Menu |1 Down Down Return"),
+    ("vstpl", "Menu |1 Right |2 Return"),
+    ("gl1", "Menu |1 Right |2 Down Return"),
+    ("gl2", "Menu |1 Right |2 Down Down Return"),
+    ("gl4", "Menu |1 Right |2 Down Down Down Right |3 Return"),
+    ("gl5", "Menu |1 Right |2 Down Down Down Right |3 Down Return"),
+    ("gl6", "Menu |1 Right |2 Down Down Down Right |3 Down Down Return"),
+    ("about_pr", "Menu |1 Down Return"),
 )}
-CONTEXT_AUTHORS = "Menu |1 Down Down Down Return"
+CONTEXT_AUTHORS = "Menu |1 Down Down Return"
 # The "теория" button has the focus when the main window is activated.
 CONTENTS = "space"
 
