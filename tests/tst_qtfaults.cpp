@@ -5,9 +5,12 @@
 #include "qtfaults.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QMetaObject>
+#include <QStyleFactory>
 #include <QSet>
 #include <QTest>
+#include <QtMath>
 
 class TestQtFaults : public QObject
 {
@@ -16,6 +19,7 @@ private slots:
     void keyboardSubmenuKeepsAFocusLinkWhenHidden();
     void focusLinksGoToTheSlotTheWorkaroundNames();
     void menuHandsTheStyleANewPaletteAtEveryPaint();
+    void menuBarLowerEdgeBreaksWhereItemsEnd();
 };
 
 void TestQtFaults::keyboardSubmenuKeepsAFocusLinkWhenHidden()
@@ -56,6 +60,37 @@ void TestQtFaults::menuHandsTheStyleANewPaletteAtEveryPaint()
               "submenu item: the arrow palette cache in platform/styles/style.cpp can go");
     // A new one for the highlighted arrow at every paint, the other's kept.
     QCOMPARE(identities.size(), paints + 1);
+}
+
+void TestQtFaults::menuBarLowerEdgeBreaksWhereItemsEnd()
+{
+    // Qt's own style and menu bar at 1.5 device pixels a logical one.
+    QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    QMenuBar bar;
+    bar.setStyle(fusion);
+    for (const char *caption : {"first", "second", "third"})
+        bar.addAction(QString::fromLatin1(caption));
+    bar.resize(400, bar.sizeHint().height());
+    const qreal ratio = 1.5;
+    QImage image(QSize(600, qCeil(bar.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    bar.render(&image);
+    delete fusion;
+    // The lowest row with anything but the window colour is the edge.
+    const QRgb window = bar.palette().color(QPalette::Window).rgb();
+    int edge = -1;
+    for (int y = image.height() - 1; y >= 0 && edge < 0; --y)
+        for (int x = 0; x < image.width() && edge < 0; ++x)
+            if (QColor(image.pixel(x, y)).rgb() != window)
+                edge = y;
+    QVERIFY(edge >= 0);
+    int breaks = 0;
+    for (int x = 0; x < image.width(); ++x)
+        breaks += image.pixel(x, edge) != image.pixel(0, edge);
+    if (breaks == 0)
+        QFAIL("Qt's menu bar no longer breaks its lower edge where its items end at 1.5: "
+              "TStyle::drawControl's redrawing of the edge in platform/styles/style.cpp can go");
 }
 
 QTEST_MAIN(TestQtFaults)
