@@ -5,7 +5,7 @@
 #include "system/geometry.h"
 #include "controls/memo.h"
 #include "system/native.h"
-#include "styles/accessible.h"
+#include "styles/announce.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,12 +1,6 @@
 #pragma once
 
-class QWidget;
-
 // Tells screen readers what the platform's own windows, pictures, options
 // and menu entries are: Qt sees a form as a plain widget, a picture box as
 // an empty one and every menu entry as a plain item.
 void installAccessibleRoles();
-
-// Tells screen readers that a window just shown, and what it holds, is
-// visible, whatever they read of it while it was hidden.
-void announceShown(QWidget *window);

@@ -68,7 +68,7 @@ class QtTellsTooLittle(unittest.TestCase):
         self.session.run("xdotool", "key", "--clearmodifiers", "alt+m")
         wait_until(lambda: self.told("object:state-changed:focused", "entry", mark), message="the menu open")
         if self.told("object:state-changed:visible", "later"):
-            self.fail("Qt now tells a shown window visible: announceShown in platform/styles/accessible.cpp, "
+            self.fail("Qt now tells a shown window visible: announceShown in platform/styles/announce.cpp, "
                       "and its call in platform/kernel/form.cpp, can go")
 
     def test_left_out_of_a_submenu_tells_no_focus(self):
