@@ -80,7 +80,8 @@ class WaylandSession(unittest.TestCase):
 
         windows = wait_until(main_window, message="the main window on XWayland")
         self.assertEqual(len(windows), 1, windows)
-        # weston's X window manager draws no frame, so the window is its outer size.
+        # weston's X window manager announces no frame, and the frame window it puts
+        # round the client holds its shadows too: the client is given the outer size.
         self.assertEqual(tuple(int(v) for v in windows[0][2:]), (537, 634))
 
     def test_a_named_platform_is_kept(self):
