@@ -75,6 +75,11 @@ private slots:
     void picturesAreDescribed();
     void optionsAreRadioButtonsOfOneGroup();
     void chapterTextReadLineByLine();
+    void menuEntriesAreMenusOrItems();
+    void contentsWindowTellsTheWayOn();
+    void contextMenuFromTheKeyboard();
+    void f10ClosesTheOpenMenuBar_data();
+    void f10ClosesTheOpenMenuBar();
     void textFitsAtEveryDensity_data();
     void textFitsAtEveryDensity();
 };
@@ -140,13 +145,15 @@ void TestAccess::optionsAreRadioButtonsOfOneGroup()
         QCOMPARE(iface->role(), QAccessible::RadioButton);
         QVERIFY(iface->state().checkable);
         QCOMPARE(iface->text(QAccessible::Name), option->text());
+        // The frame names the group for a reader as the options' parent,
+        // a named panel, said once on coming into it. It is no label of
+        // theirs: a reader says an option's label at every move.
         QCOMPARE(iface->parent(), groupInterface);
-        // The frame names the group for a reader: it labels each option.
-        bool labelledByGroup = false;
         for (const auto &relation : iface->relations(QAccessible::Label))
-            labelledByGroup = labelledByGroup || relation.first == groupInterface;
-        QVERIFY2(labelledByGroup, qPrintable(option->objectName()));
+            QVERIFY2(relation.first != groupInterface, qPrintable(option->objectName()));
     }
+    QCOMPARE(groupInterface->role(), QAccessible::Grouping);
+    QCOMPARE(groupInterface->text(QAccessible::Name), expected::window("teor").group);
     QCOMPARE(checkedStates(), QList<bool>(6, false));
 
     // A reader's press selects, as a click does, and opens the chapter.
@@ -192,6 +199,141 @@ void TestAccess::chapterTextReadLineByLine()
         memo->moveCursor(QTextCursor::Down);
     }
     QVERIFY(spoken >= 8);
+}
+
+void TestAccess::menuEntriesAreMenusOrItems()
+{
+    // An entry that opens a submenu is heard as a menu, with the submenu
+    // as its child; a command is an item, its press runs it.
+    int menus = 0;
+    for (TMenuItem *item : Form1->findChildren<TMenuItem *>()) {
+        if (item->isSeparator())
+            continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+        QVERIFY2(iface && iface->isValid(), qPrintable(item->objectName()));
+        QCOMPARE(iface->text(QAccessible::Name), item->text());
+        QVERIFY(iface->parent());
+        QVERIFY(iface->parent()->indexOfChild(iface) >= 0);
+        QVERIFY(iface->actionInterface());
+        if (item->menu()) {
+            ++menus;
+            QCOMPARE(iface->role(), QAccessible::PopupMenu);
+            QVERIFY(iface->state().hasPopup);
+            QCOMPARE(iface->childCount(), 1);
+            QCOMPARE(iface->child(0)->object(), static_cast<QObject *>(item->menu()));
+            QCOMPARE(iface->child(0)->parent(), iface);
+            QCOMPARE(iface->actionInterface()->actionNames(),
+                     QStringList(QAccessibleActionInterface::showMenuAction()));
+        } else {
+            QCOMPARE(iface->role(), QAccessible::MenuItem);
+            QCOMPARE(iface->childCount(), 0);
+            QCOMPARE(iface->actionInterface()->actionNames(),
+                     QStringList(QAccessibleActionInterface::pressAction()));
+        }
+    }
+    // "оглавление" and "справка" in the bar, "Элементы" under the first,
+    // and the context menu's "оглавление" and its "Элементы".
+    QCOMPARE(menus, 5);
+
+    // A reader's press on a command runs it, menus closed or not.
+    TMenuItem *about = nullptr;
+    for (TMenuItem *item : Form1->menu()->findChildren<TMenuItem *>())
+        if (!item->menu() && item->text() == expected::title("about_pr"))
+            about = item;
+    if (!about)
+        for (QAction *a : Form1->menu()->actions())
+            if (auto *item = qobject_cast<TMenuItem *>(a); item && item->menu())
+                for (QAction *b : item->menu()->actions())
+                    if (b->text() == QString("о программе"))
+                        about = qobject_cast<TMenuItem *>(b);
+    QVERIFY(about);
+    about_pr->hide();
+    QAccessible::queryAccessibleInterface(about)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QVERIFY(about_pr->isVisible());
+    about_pr->hide();
+}
+
+void TestAccess::contentsWindowTellsTheWayOn()
+{
+    // No option is a tab stop before the first choice; the window's
+    // description tells a keyboard user the way to the chapters.
+    const QString description = accessibleText(teor, QAccessible::Description);
+    QVERIFY2(description.contains("F10") && description.contains("мыш") && description.contains("меню"),
+             qPrintable(description));
+}
+
+void TestAccess::contextMenuFromTheKeyboard()
+{
+    // Shift+F10 on "теория": the menu hangs from the button's lower left
+    // corner, inside the screen, its first entry highlighted.
+    Form1->Show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    auto *theory = Form1->findChild<QWidget *>("Button2");
+    theory->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(theory, Qt::Key_F10, Qt::ShiftModifier);
+    TPopupMenu *menu = Form1->popupMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->geometry().topLeft(), theory->mapToGlobal(QPoint(0, theory->height())));
+    QVERIFY(menu->screen()->availableGeometry().contains(menu->geometry()));
+    QVERIFY(menu->activeAction());
+    QCOMPARE(menu->activeAction(), menu->actions().constFirst());
+    // Highlighted, its submenu not opened: Right opens it.
+    QVERIFY(menu->activeAction()->menu());
+    QTest::qWait(QApplication::style()->styleHint(QStyle::SH_Menu_SubMenuPopupDelay) + 50);
+    QVERIFY(!menu->activeAction()->menu()->isVisible());
+    menu->close();
+
+    // Near the screen's right edge the menu stays on the screen.
+    const QRect area = Form1->screen()->availableGeometry();
+    menu->popupFromKeyboard(QPoint(area.right() - 5, area.top() + 10));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(area.contains(menu->geometry()));
+    menu->close();
+
+    // A right click still opens it where the pointer is, nothing chosen.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(100, 500), Form1->mapToGlobal(QPoint(100, 500)));
+    QCoreApplication::sendEvent(Form1, &click);
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->geometry().topLeft(), Form1->mapToGlobal(QPoint(100, 500)));
+    QCOMPARE(menu->activeAction(), nullptr);
+    menu->close();
+}
+
+void TestAccess::f10ClosesTheOpenMenuBar_data()
+{
+    // The keys between opening the bar with F10 and closing it with F10:
+    // none (its first menu open) or Escape (the menu closed, the bar lit).
+    QTest::addColumn<bool>("escapeFirst");
+    QTest::newRow("menu open") << false;
+    QTest::newRow("bar only") << true;
+}
+
+void TestAccess::f10ClosesTheOpenMenuBar()
+{
+    QFETCH(bool, escapeFirst);
+    // The main window alone, so that it is the one active again.
+    for (TForm *form : registry::forms())
+        if (form != Form1)
+            form->hide();
+    Form1->Show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
+    auto *theory = Form1->findChild<QWidget *>("Button2");
+    theory->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(theory, Qt::Key_F10);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    if (escapeFirst) {
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QVERIFY(Form1->menu()->activeAction());
+    }
+    QWidget *keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                       : QApplication::focusWidget();
+    QTest::keyClick(keys, Qt::Key_F10);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(Form1->menu()->activeAction(), nullptr);
+    QTRY_COMPARE(QApplication::focusWidget(), theory);
 }
 
 void TestAccess::textFitsAtEveryDensity_data()

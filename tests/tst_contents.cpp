@@ -8,6 +8,8 @@
 #include "shell.h"
 #include "testmain.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -69,6 +71,9 @@ private slots:
     void spaceSelectsTheFocusedOption();
     void keyboardFocusShowsTheMark_data();
     void keyboardFocusShowsTheMark();
+    void shownAgainByKeyboardShowsTheMark_data();
+    void shownAgainByKeyboardShowsTheMark();
+    void escapeClosesAsTheCloseBoxDoes();
     void authorsWindow();
 };
 
@@ -249,6 +254,71 @@ void TestContents::keyboardFocusShowsTheMark()
     // The mark goes with the focus.
     source->setFocus(Qt::TabFocusReason);
     QCOMPARE(target->grab().toImage(), unfocused);
+}
+
+void TestContents::shownAgainByKeyboardShowsTheMark_data()
+{
+    // Whether "теория" is pressed with Space or clicked.
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("Space") << true;
+    QTest::newRow("click") << false;
+}
+
+void TestContents::shownAgainByKeyboardShowsTheMark()
+{
+    // After a selection the selected option takes the focus when the
+    // window comes back. Reached by a key, it shows the mark at once.
+    QFETCH(bool, byKeyboard);
+    if (checkedOptions().isEmpty())
+        click(1);
+    teor->hide();
+    Form1->Show();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    auto *theory = Form1->findChild<QWidget *>("Button2");
+    QVERIFY(theory);
+    theory->setFocus(Qt::MouseFocusReason);
+    if (byKeyboard)
+        QTest::keyClick(theory, Qt::Key_Space);
+    else
+        QTest::mouseClick(theory, Qt::LeftButton, {}, theory->rect().center());
+    QVERIFY(QTest::qWaitForWindowActive(teor));
+    QTRY_VERIFY(qobject_cast<TRadioButton *>(QApplication::focusWidget()));
+    auto *selected = static_cast<TRadioButton *>(QApplication::focusWidget());
+    const QImage shown = selected->grab().toImage();
+    const bool keyboardMarked = teor->testAttribute(Qt::WA_KeyboardFocusChange);
+    teor->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    const QImage unmarked = selected->grab().toImage();
+    QCOMPARE(keyboardMarked, byKeyboard);
+    QCOMPARE(shown != unmarked, byKeyboard);
+}
+
+void TestContents::escapeClosesAsTheCloseBoxDoes()
+{
+    // Every secondary window closes on Escape, hidden with what it shows
+    // kept, wherever its focus is; the main window stays.
+    for (TForm *form : registry::forms()) {
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : form;
+        auto *view = form->findChild<QPlainTextEdit *>();
+        if (view)
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+        const int scrolled = view ? view->verticalScrollBar()->value() : 0;
+        QTest::keyClick(target, Qt::Key_Escape);
+        if (form == Form1) {
+            QVERIFY(Form1->isVisible());
+            continue;
+        }
+        QVERIFY2(!form->isVisible(), qPrintable(form->objectName()));
+        QPointer<TForm> alive(form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(alive);
+        form->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        if (view)
+            QCOMPARE(view->verticalScrollBar()->value(), scrolled);
+        form->hide();
+    }
 }
 
 void TestContents::authorsWindow()

@@ -8,14 +8,17 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMetaObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QThreadPool>
+#include <QtMath>
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -42,6 +45,7 @@ private slots:
     void aPoolTaskWhoseThreadCannotStartIsNeverRun();
     void pictureScalingRunsOnTheGlobalPool();
     void poolThreadsTakeTheDefaultStack();
+    void menuBarLowerEdgeBreaksWhereItemsEnd();
 };
 
 namespace {
@@ -334,6 +338,37 @@ void TestQtFaults::aPoolTaskWhoseThreadCannotStartIsNeverRun()
     QVERIFY2(*ran || pool->activeThreadCount() == 0,
              "Qt's pool no longer holds the task of a thread that could not start: "
              "smallPoolStacksUnderLimit in platform/system/memory.cpp can go");
+}
+
+void TestQtFaults::menuBarLowerEdgeBreaksWhereItemsEnd()
+{
+    // Qt's own style and menu bar at 1.5 device pixels a logical one.
+    QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    QMenuBar bar;
+    bar.setStyle(fusion);
+    for (const char *caption : {"first", "second", "third"})
+        bar.addAction(QString::fromLatin1(caption));
+    bar.resize(400, bar.sizeHint().height());
+    const qreal ratio = 1.5;
+    QImage image(QSize(600, qCeil(bar.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    bar.render(&image);
+    delete fusion;
+    // The lowest row with anything but the window colour is the edge.
+    const QRgb window = bar.palette().color(QPalette::Window).rgb();
+    int edge = -1;
+    for (int y = image.height() - 1; y >= 0 && edge < 0; --y)
+        for (int x = 0; x < image.width() && edge < 0; ++x)
+            if (QColor(image.pixel(x, y)).rgb() != window)
+                edge = y;
+    QVERIFY(edge >= 0);
+    int breaks = 0;
+    for (int x = 0; x < image.width(); ++x)
+        breaks += image.pixel(x, edge) != image.pixel(0, edge);
+    if (breaks == 0)
+        QFAIL("Qt's menu bar no longer breaks its lower edge where its items end at 1.5: "
+              "TStyle::drawControl's redrawing of the edge in platform/styles/style.cpp can go");
 }
 
 QTEST_MAIN(TestQtFaults)

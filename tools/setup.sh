@@ -14,7 +14,7 @@ if [ "$mode" = test ]; then
     packages+=(python3 xvfb xauth openbox x11-utils x11-xserver-utils x11-xkb-utils xdotool wmctrl imagemagick hunspell hunspell-ru
                clang libclang-rt-14-dev llvm strace valgrind
                desktop-file-utils appstream lintian dpkg-dev fakeroot file weston xwayland
-               python3-pyatspi at-spi2-core dbus-daemon xclip)
+               python3-pyatspi at-spi2-core dbus-daemon xclip orca speech-dispatcher python3-speechd)
 fi
 
 tools/install-packages.sh "${packages[@]}"

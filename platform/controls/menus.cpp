@@ -1,8 +1,66 @@
 #include "controls/menus.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// The menu or menu bar that holds the entry a menu opens from.
+QWidget *ownerOf(QMenu *menu)
+{
+    QAction *entry = menu->menuAction();
+    for (QObject *o : entry->associatedObjects())
+        if (auto *w = qobject_cast<QWidget *>(o); w && w != menu && w->actions().contains(entry))
+            return w;
+    return nullptr;
+}
+
+// The menu bar a menu was opened from, through its parent menus.
+TMainMenu *menuBarOf(QMenu *menu)
+{
+    QWidget *owner = ownerOf(menu);
+    for (int depth = 0; owner && depth < 16; ++depth) {
+        if (auto *bar = qobject_cast<TMainMenu *>(owner))
+            return bar;
+        auto *parentMenu = qobject_cast<QMenu *>(owner);
+        owner = parentMenu ? ownerOf(parentMenu) : nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TSubmenu::TSubmenu(QWidget *parent)
+    : QMenu(parent)
+{
+}
+
+void TSubmenu::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+        if (TMainMenu *bar = menuBarOf(this)) {
+            bar->closeFromKeyboard();
+            return;
+        }
+    }
+    const bool leaving = event->key() == Qt::Key_Left || event->key() == Qt::Key_Escape;
+    QMenu::keyPressEvent(event);
+    if (!leaving || isVisible())
+        return;
+    // Back on the entry this menu opened from, where Qt moved no focus.
+    QWidget *owner = ownerOf(this);
+    auto *parentMenu = qobject_cast<QMenu *>(owner);
+    if (!parentMenu || !parentMenu->isVisible() || parentMenu->activeAction() != menuAction())
+        return;
+    QAccessibleEvent focus(parentMenu, QAccessible::Focus);
+    focus.setChild(int(parentMenu->actions().indexOf(menuAction())));
+    QAccessible::updateAccessibility(&focus);
+}
 
 TMenuItem::TMenuItem(QObject *parent)
     : QAction(parent)
@@ -27,7 +85,7 @@ void TMenuItem::setCaption(const QString &caption)
 void TMenuItem::addItem(TMenuItem *item)
 {
     if (!m_submenu) {
-        m_submenu = new QMenu;
+        m_submenu = new TSubmenu;
         m_submenu->setTitle(text());
         setMenu(m_submenu);
     }
@@ -77,8 +135,22 @@ void TMainMenu::returnFocus(QWindow *focusWindow)
     m_returnFocus = nullptr;
 }
 
+void TMainMenu::closeFromKeyboard()
+{
+    while (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        menu->close();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QMenuBar::keyPressEvent(&escape);
+    leaveKeyboardMode();
+}
+
 void TMainMenu::keyPressEvent(QKeyEvent *event)
 {
+    // F10 on the open bar closes it, as the key that opened it.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+        closeFromKeyboard();
+        return;
+    }
     QMenuBar::keyPressEvent(event);
     if (!activeAction())
         leaveKeyboardMode(); // Escape on the bar itself
@@ -97,4 +169,20 @@ TPopupMenu::TPopupMenu(QWidget *parent)
 void TPopupMenu::addItem(TMenuItem *item)
 {
     addAction(item);
+}
+
+void TPopupMenu::popupFromKeyboard(const QPoint &globalPos)
+{
+    QPoint pos = globalPos;
+    if (QScreen *screen = QGuiApplication::screenAt(globalPos)) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = sizeHint();
+        pos.setX(std::max(area.left(), std::min(pos.x(), area.right() + 1 - size.width())));
+        pos.setY(std::max(area.top(), std::min(pos.y(), area.bottom() + 1 - size.height())));
+    }
+    popup(pos);
+    // As the first Down would: setActiveAction() would also open the
+    // entry's submenu, where a key only highlights it.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &down);
 }

@@ -17,6 +17,20 @@ public:
     virtual void addItem(TMenuItem *item) = 0;
 };
 
+// The menu an entry with items of its own opens. From the keyboard, Left
+// or Escape takes the focus back to that entry, which a screen reader is
+// told (Qt moves its highlight there silently), and F10 closes the menu
+// bar it was opened from, every menu with it.
+class TSubmenu : public QMenu
+{
+    Q_OBJECT
+public:
+    explicit TSubmenu(QWidget *parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+};
+
 // A menu command, a submenu (once it has items of its own) or, with the
 // caption "-", a separator line.
 class TMenuItem : public QAction, public TMenuContainer
@@ -50,6 +64,8 @@ public:
     explicit TMainMenu(QWidget *parent = nullptr);
     void addItem(TMenuItem *item) override;
     void enterKeyboardMode();
+    // Closes the open menus and leaves the bar, as Escape on the bar does.
+    void closeFromKeyboard();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -67,4 +83,8 @@ class TPopupMenu : public QMenu, public TMenuContainer
 public:
     explicit TPopupMenu(QWidget *parent = nullptr);
     void addItem(TMenuItem *item) override;
+    // Opened from the keyboard: at the global point, inside its screen,
+    // with its first entry highlighted, so that a reader says where the
+    // keys are.
+    void popupFromKeyboard(const QPoint &globalPos);
 };

@@ -5,6 +5,7 @@
 #include "system/geometry.h"
 #include "controls/memo.h"
 #include "system/native.h"
+#include "styles/announce.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +28,42 @@ TDesignedControl *asControl(QObject *object)
     return dynamic_cast<TDesignedControl *>(object);
 }
 
+// Whether the pupil's last press was a key's or a pointer's.
+class LastInput : public QObject
+{
+public:
+    using QObject::QObject;
+    bool keyboard = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            keyboard = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            keyboard = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+LastInput *lastInput()
+{
+    static LastInput *filter = [] {
+        auto *f = new LastInput(qApp);
+        qApp->installEventFilter(f);
+        return f;
+    }();
+    return filter;
+}
+
 // The controls a container holds itself, in creation order.
 QList<QWidget *> controlsOf(const QWidget *parent)
 {
@@ -47,6 +84,7 @@ TForm::TForm(QWidget *owner)
     m_layout->setSpacing(0);
     m_client = new QWidget(this);
     m_layout->addWidget(m_client);
+    lastInput();
 }
 
 void TForm::setCaption(const QString &caption)
@@ -199,6 +237,11 @@ void TForm::placeForFirstShow()
         platform::native::requestFrameExtents(this);
         frame = platform::native::frameExtents(this, frameAnswerTimeoutMs);
     }
+    // On Qt's Wayland platform the frame is Qt's own decoration, known once
+    // the window is shown. An X window manager that announces no frame
+    // (weston's) is left alone: the frame window Qt would measure holds the
+    // manager's shadows too.
+    m_outerAwaitsFrame = m_outer.isValid() && !frame && QGuiApplication::platformName() == QLatin1String("wayland");
     // The frame, as the window manager tells it, and the screens as X sees
     // them are device pixels; Qt's geometry is logical, scaled by the ratio
     // when Qt scales the windows for a dense display (1 at 96 ppi, where
@@ -253,6 +296,7 @@ void TForm::showWindow(bool activate)
     // after, as Qt names an untitled window after the program when mapping it.
     if (windowTitle().isEmpty())
         platform::native::clearTitle(this);
+    m_markFocusOnActivate = activate && lastInput()->keyboard;
     show();
     if (activate) {
         raise();
@@ -261,6 +305,22 @@ void TForm::showWindow(bool activate)
     if (windowTitle().isEmpty())
         platform::native::clearTitle(this);
     m_shown = true;
+    fitOuterToFrame();
+    announceShown(this);
+}
+
+void TForm::fitOuterToFrame()
+{
+    // A window given by its outer size whose frame was not known before the
+    // map (decorations Qt draws itself): the frame is subtracted once Qt
+    // knows it, so that the outer size is the designed one.
+    if (!m_outerAwaitsFrame || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull())
+        return;
+    m_outerAwaitsFrame = false;
+    resize(m_outer.shrunkBy(frame));
 }
 
 void TForm::Close()
@@ -271,10 +331,21 @@ void TForm::Close()
 bool TForm::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
+    if (m_outerAwaitsFrame
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Expose))
+        fitOuterToFrame();
     // Qt gives the focus to the first tab stop; a window without one holds
     // the focus itself.
     if (event->type() == QEvent::WindowActivate && !focusWidget() && focusPolicy() != Qt::NoFocus)
         setFocus(Qt::ActiveWindowFocusReason);
+    // Shown by a key: the focus mark shows at once, as after Tab (Qt marks
+    // a window only when the focus moves by Tab within it).
+    if (event->type() == QEvent::WindowActivate && m_markFocusOnActivate) {
+        m_markFocusOnActivate = false;
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget *focused = focusWidget())
+            focused->update();
+    }
     return handled;
 }
 
@@ -297,7 +368,14 @@ void TForm::contextMenuEvent(QContextMenuEvent *event)
         QWidget::contextMenuEvent(event);
         return;
     }
-    m_popup->popup(event->globalPos());
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // From the keyboard the menu hangs below the focused control, from
+        // its left edge, rather than over its middle and its caption.
+        QWidget *anchor = focusWidget() ? focusWidget() : this;
+        m_popup->popupFromKeyboard(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    } else {
+        m_popup->popup(event->globalPos());
+    }
     event->accept();
 }
 
@@ -317,6 +395,11 @@ void TForm::keyPressEvent(QKeyEvent *event)
         QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, pos, target->mapToGlobal(pos),
                                     event->modifiers());
         QCoreApplication::sendEvent(target, &menuEvent);
+        return;
+    }
+    // Escape closes a secondary window as its close box does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !isMainForm()) {
+        close();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -33,6 +33,8 @@ class TForm : public QWidget
     Q_PROPERTY(TPopupMenu *PopupMenu READ popupMenu WRITE setPopupMenu)
     // What a screen reader calls a window that shows no title.
     Q_PROPERTY(QString AccessibleName READ accessibleName WRITE setAccessibleName)
+    // What a screen reader says of the window when it opens.
+    Q_PROPERTY(QString AccessibleDescription READ accessibleDescription WRITE setAccessibleDescription)
 public:
     // bsSizeable: a resizable frame with minimize and maximize boxes.
     // bsDialog: fixed size, title and close box only.
@@ -90,6 +92,7 @@ private:
     bool isMainForm() const;
     void placeForFirstShow();
     void showWindow(bool activate);
+    void fitOuterToFrame();
     void applyFrame();
     void applyDensity(double pixelsPerInch);
     void tellControlsLoaded();
@@ -111,4 +114,8 @@ private:
     bool m_autoScroll = false;
     BorderStyle m_borderStyle = bsSizeable;
     bool m_shown = false;
+    // Given by its outer size, shown before its frame was known.
+    bool m_outerAwaitsFrame = false;
+    // Shown by a key: marks its focus once it is active.
+    bool m_markFocusOnActivate = false;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
-// Tells screen readers what the platform's own windows and pictures are:
-// Qt sees a form as a plain widget and a picture box as an empty one.
+// Tells screen readers what the platform's own windows, pictures, options
+// and menu entries are: Qt sees a form as a plain widget, a picture box as
+// an empty one and every menu entry as a plain item.
 void installAccessibleRoles();

@@ -1,5 +1,6 @@
 #include "styles/style.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -51,6 +52,45 @@ void TStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
         break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void TStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                         const QWidget *widget) const
+{
+    QProxyStyle::drawControl(element, option, painter, widget);
+    if (element != CE_MenuBarEmptyArea || !option)
+        return;
+    // The bar draws its empty area clipped to what its items leave. Where
+    // Qt's scaling ends an item between two device pixels, that pixel is
+    // left out on both sides and the lower edge breaks there. The edge is
+    // drawn again along the whole bar, unclipped, in the colour the base
+    // style gives it, and a pixel past the end so that the last device
+    // column is reached too.
+    const QRect &bar = option->rect;
+    painter->save();
+    painter->setClipping(false);
+    painter->setPen(QPen(menuBarEdgeColour(*option, widget), 0));
+    painter->drawLine(QPoint(bar.left(), bar.bottom()), QPoint(bar.right() + 1, bar.bottom()));
+    painter->restore();
+}
+
+QColor TStyle::menuBarEdgeColour(const QStyleOption &option, const QWidget *widget) const
+{
+    // Read off the base style's own drawing, once per palette.
+    const qint64 key = option.palette.cacheKey();
+    if (auto found = m_edgeColours.constFind(key); found != m_edgeColours.constEnd())
+        return *found;
+    QImage sample(4, 4, QImage::Format_ARGB32_Premultiplied);
+    sample.fill(Qt::transparent);
+    QStyleOption small(option);
+    small.rect = sample.rect();
+    {
+        QPainter painter(&sample);
+        QProxyStyle::drawControl(CE_MenuBarEmptyArea, &small, &painter, widget);
+    }
+    if (m_edgeColours.size() >= 32)
+        m_edgeColours.clear();
+    return *m_edgeColours.insert(key, sample.pixelColor(1, 3));
 }
 
 const QPalette &TStyle::arrowPalette(const QPalette &palette) const

@@ -15,6 +15,7 @@
 //   submenu item: each such paint left one more pixmap in the cache, so that
 //   memory grew as a pupil walked the menus. (tst_qtfaults fails once Qt's
 //   menus no longer do.)
+// - the menu bar's lower edge is whole at every density (see drawControl).
 class TStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -24,9 +25,13 @@ public:
                        const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
 
 private:
     const QPalette &arrowPalette(const QPalette &palette) const;
+    QColor menuBarEdgeColour(const QStyleOption &option, const QWidget *widget) const;
 
     mutable QHash<quint64, QPalette> m_arrowPalettes;
+    mutable QHash<qint64, QColor> m_edgeColours;
 };

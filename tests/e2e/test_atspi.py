@@ -13,7 +13,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import (BUTTONS, CONTENTS_SIZE, MAIN_TITLE, OPTION_CAPTIONS, TITLES, WINDOWS,  # noqa: E402
+from xsession import (BUTTONS, CONTENTS_SIZE, MAIN_TITLE, MENU_BAR, OPTION_CAPTIONS, TITLES, WINDOWS,  # noqa: E402
                       _spawn, menu_captions, menu_item_for, wait_until)
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
@@ -23,6 +23,16 @@ def stored(name):
     with open(os.path.join(CONTENT, name), encoding="utf-8") as f:
         text = f.read()
     return text[:-1] if text.endswith("\n") else text
+
+
+def submenu_captions(menu):
+    """The captions of a menu's entries that open submenus of their own."""
+    def entries(items):
+        for item in items:
+            if item.get("items"):
+                yield item["caption"]
+                yield from entries(item["items"])
+    return list(entries(WINDOWS["Form1"]["menus"][menu]))
 
 
 def walk(node, depth=0):
@@ -106,12 +116,15 @@ class ScreenReader(unittest.TestCase):
         self.assertIn(main.getRoleName(), ("frame", "window"))
         for caption in BUTTONS.values():
             self.assertEqual(self.find(caption, "push button", main).name, caption)
-        # The menu bar's items, but for those that read as a button does.
+        # The menu bar's items, but for those that read as a button does;
+        # an entry that opens a submenu is a menu.
+        menus = submenu_captions("MainMenu1")
+        self.assertEqual(len(menus), 3, menus)
         items = [c for c in menu_captions("MainMenu1") if c not in BUTTONS.values()]
         self.assertTrue(items)
         for caption in dict.fromkeys(items):
             with self.subTest(menu_item=caption):
-                self.find(caption, "menu item", main)
+                self.find(caption, "popup menu" if caption in menus else "menu item", main)
 
     def test_theory_and_a_chapter_item_open_their_windows(self):
         main = self.window(MAIN_TITLE)
@@ -140,10 +153,14 @@ class ScreenReader(unittest.TestCase):
         for option in options:
             with self.subTest(option=option.name):
                 self.assertEqual(option.getRoleName(), "radio button")
+                # The group is the options' parent, a named panel: a reader
+                # says it once on coming in. It labels none of them, or a
+                # reader would say it again at every move.
                 self.assertEqual(option.parent, group)
                 labels = [r.getTarget(0) for r in option.getRelationSet()
                           if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
-                self.assertEqual(labels, [group])
+                self.assertNotIn(group, labels)
+        self.assertEqual(group.getRoleName(), "panel")
         self.assertEqual(checked(), [False] * 6)
         for chosen in (3, 1):
             self.press(options[chosen])
@@ -164,6 +181,62 @@ class ScreenReader(unittest.TestCase):
         text = box.queryText()
         # Blank and space-only lines included, to the last character.
         self.assertEqual(text.getText(0, -1), stored("gl5.txt"))
+
+    def listen(self, *kinds):
+        """Records the bus's events of these kinds from now on, as
+        (type, source name, source role, detail1)."""
+        seen = []
+
+        def record(event):
+            try:
+                seen.append((event.type, event.source.name, event.source.getRoleName(), event.detail1))
+            except Exception:  # a source gone while the event was on its way
+                pass
+
+        self.pyatspi.Registry.registerEventListener(record, *kinds)
+        self.addCleanup(self.pyatspi.Registry.deregisterEventListener, record, *kinds)
+        return seen
+
+    def test_a_shown_window_is_told_visible(self):
+        # A reader that read the window while it was hidden has it as
+        # invisible; after the show it must hear that it, its picture and its
+        # text are visible.
+        seen = self.listen("object:state-changed:visible")
+        main = self.window(MAIN_TITLE)
+        self.press(self.find(menu_item_for("gl1"), "menu item", main))
+        self.window(TITLES["gl1"])
+
+        def told():
+            self.pump()
+            return {role for kind, name, role, on in seen if on == 1 and role in ("dialog", "image", "text")
+                    and (name == TITLES["gl1"] or role == "image")}
+
+        wait_until(lambda: told() == {"dialog", "image", "text"},
+                   message="the chapter, its picture and its text told visible (seen %r)" % seen[-6:])
+
+    def test_leaving_a_submenu_tells_the_entry(self):
+        # "оглавление" → "Элементы" → its submenu, then Left or Escape: the
+        # focus is back on "Элементы", and a reader is told so.
+        entry = submenu_captions("MainMenu1")[1]
+        first = menu_item_for("gl4")
+        into = MENU_BAR[TITLES["gl4"]].split("|2")[0] + "|2"
+        seen = self.listen("object:state-changed:focused")
+
+        def focused(name, since):
+            self.pump()
+            return [e for e in seen[since:] if e[1] == name and e[3] == 1]
+
+        for key in ("Left", "Escape"):
+            with self.subTest(key=key):
+                self.app.keys(into)
+                wait_until(lambda: focused(first, 0), message="the submenu's first item focused")
+                mark = len(seen)
+                self.app.type(key + " |1")
+                wait_until(lambda: focused(entry, mark),
+                           message="focus on %r told after %s (seen %r)" % (entry, key, seen[mark:]))
+                self.app.type("Escape Escape |0")
+                self.pump()
+                del seen[:]
 
     def test_every_picture_is_described(self):
         main = self.window(MAIN_TITLE)

@@ -1,6 +1,8 @@
-"""The keyboard: F10 opens the menu bar's first menu, leaving the menu bar
-gives the keys back to the button that had them, a window shown from a
-menu takes the keys, and Shift+F10 opens the context menu."""
+"""The keyboard: F10 opens the menu bar's first menu and closes it again,
+leaving the menu bar gives the keys back to the button that had them, a
+window shown from a menu takes the keys, the Menu key and Shift+F10 open the
+context menu under the focused button on its first item, and Escape closes
+a secondary window."""
 
 import os
 import sys
@@ -9,7 +11,12 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import CONTENTS, CONTENTS_SIZE, CONTEXT, MENU_BAR, TITLES, Running, wait_until  # noqa: E402
+from xsession import (AUTHORS, CONTENTS, CONTENTS_SIZE, CONTEXT, MENU_BAR, TITLES,  # noqa: E402
+                      Running, wait_until)
+
+# "теория", where the keys are when the main window comes up: its place in
+# the client area, from the main window's definition.
+THEORY_LEFT, THEORY_BOTTOM = 392, 336 + 33
 
 
 def focused_window(session):
@@ -46,6 +53,9 @@ class MenuBarByKeyboard(unittest.TestCase):
         cases = [
             ("left with Escape", "F10 |1 Escape |0 Escape"),
             ("after a command", MENU_BAR[TITLES["vstpl"]]),
+            ("F10 with a menu open", "F10 |1 F10"),
+            ("F10 on the bar", "F10 |1 Escape |0 F10"),
+            ("F10 in a submenu", "F10 |1 Down Down Down Down Right |2 F10"),
         ]
         for name, script in cases:
             with self.subTest(case=name), Running() as (_, app):
@@ -83,6 +93,23 @@ class WindowsShownFromTheKeyboard(unittest.TestCase):
                 contents = app.open_new(CONTENTS)
                 self.assertEqual(contents.client_size(), CONTENTS_SIZE)
 
+    def test_the_context_menu_hangs_under_the_focused_button_on_its_first_item(self):
+        for key in ("Menu", "shift+F10"):
+            with self.subTest(key=key), Running() as (session, app):
+                app.keys(key + " |1")
+                menu = app.menus()[0].info()
+                main = app.main.info()
+                # From the button's left edge, just below it (the menu bar
+                # lies between the window's top and the client area), inside
+                # the screen.
+                self.assertEqual(menu["x"], main["x"] + THEORY_LEFT, (menu, main))
+                self.assertTrue(0 < menu["y"] - (main["y"] + THEORY_BOTTOM) <= 40, (menu, main))
+                self.assertLessEqual(menu["x"] + menu["width"], session.width)
+                self.assertLessEqual(menu["y"] + menu["height"], session.height)
+                # Its first item, "оглавление", is highlighted: Return opens
+                # its submenu.
+                app.type("Return |2 Escape |1 Escape |0")
+
     def test_shift_f10_opens_the_context_menu_where_the_menu_key_does(self):
         for key in ("Menu", "shift+F10"):
             with self.subTest(key=key), Running() as (_, app):
@@ -90,9 +117,43 @@ class WindowsShownFromTheKeyboard(unittest.TestCase):
                 menu = app.menus()[0].info()
                 # The context menu's first item is a submenu; the menu bar's
                 # first menu would open on "введение" instead.
-                app.type("Down Right |2 Escape |1 Escape |0")
+                app.type("Right |2 Escape |1 Escape |0")
                 self.assertEqual(len(app.menus()), 0)
                 self.assertGreater(menu["height"], 40, menu)
+
+
+class Escape(unittest.TestCase):
+
+    def test_escape_closes_a_secondary_window_as_its_close_box_does(self):
+        # Each kind of secondary window, opened from the keyboard: hidden on
+        # Escape, and the same window (not a new one) on the next show.
+        ways = [
+            ("chapter", lambda app: app.open(MENU_BAR[TITLES["vstpl"]], TITLES["vstpl"])),
+            ("about", lambda app: app.open(MENU_BAR[TITLES["about_pr"]], TITLES["about_pr"])),
+            ("contents", lambda app: app.open_new(CONTENTS)),
+            ("authors", lambda app: app.open_new(AUTHORS)),
+        ]
+        with Running() as (session, app):
+            for name, show in ways:
+                with self.subTest(window=name):
+                    window = show(app)
+                    wait_until(lambda: app.session.active_window() == window, message="%s active" % name)
+                    session.run("xdotool", "key", "--clearmodifiers", "Escape")
+                    wait_until(window.off_screen, message="%s closed by Escape" % name)
+                    self.assertTrue(app.main.viewable())
+                    again = show(app)
+                    self.assertEqual(again, window)
+                    session.run("xdotool", "key", "--clearmodifiers", "Escape")
+                    wait_until(window.off_screen, message="%s closed again" % name)
+
+    def test_escape_leaves_the_main_window_alone(self):
+        with Running() as (_, app):
+            app.keys("Escape Escape")
+            # The keys are still on "теория", in a window still on screen.
+            contents = app.open_new(CONTENTS)
+            self.assertEqual(contents.client_size(), CONTENTS_SIZE)
+            self.assertTrue(app.main.viewable())
+            self.assertIsNone(app.process.poll())
 
 
 if __name__ == "__main__":

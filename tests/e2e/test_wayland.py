@@ -16,7 +16,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import xsession  # noqa: E402
-from xsession import MAIN_TITLE, _spawn, _stop, wait_until  # noqa: E402
+from xsession import MAIN_OUTER, MAIN_TITLE, _spawn, _stop, wait_until  # noqa: E402
 
 
 # The main window's heading is clPurple: seen on the screen, the window is.
@@ -80,7 +80,8 @@ class WaylandSession(unittest.TestCase):
 
         windows = wait_until(main_window, message="the main window on XWayland")
         self.assertEqual(len(windows), 1, windows)
-        # weston's X window manager draws no frame, so the window is its outer size.
+        # weston's X window manager announces no frame, and the frame window it puts
+        # round the client holds its shadows too: the client is given the outer size.
         self.assertEqual(tuple(int(v) for v in windows[0][2:]), (537, 634))
 
     def test_a_named_platform_is_kept(self):
@@ -120,6 +121,26 @@ class WaylandOnlySession(unittest.TestCase):
             shutil.rmtree(shots, ignore_errors=True)
         found = re.search(r"^\s*(\d+):.*%s" % HEADING_COLOUR, histogram, re.M | re.I)
         return int(found.group(1)) if found else 0
+
+    def test_the_main_window_keeps_its_outer_size_with_qts_own_frame(self):
+        # Qt draws the frame itself here and tells the compositor the
+        # window's extent, frame included: the designed outer size.
+        log = os.path.join(self.runtime, "textbook.log")
+        process = _spawn([xsession.binary()], dict(self.env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="client"),
+                         log)
+        self.addCleanup(_stop, process)
+
+        def extent():
+            with open(log, errors="replace") as f:
+                said = f.read()
+            if process.poll() is not None:
+                raise AssertionError("textbook exited with %s: %s" % (process.returncode, said))
+            sizes = re.findall(r"set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)", said)
+            return sizes and tuple(int(v) for v in sizes[-1])
+
+        wait_until(lambda: self.heading_pixels() >= HEADING_PIXELS, message="the main window on screen")
+        wait_until(lambda: extent() == MAIN_OUTER,
+                   message="the main window's extent %r to be its outer size %r" % (extent(), MAIN_OUTER))
 
     def test_runs_on_qts_wayland_platform(self):
         self.assertEqual(self.heading_pixels(), 0, "the heading's colour is on screen before the start")

@@ -643,17 +643,17 @@ def _menu_path(items, name):
 def menu_keys(name, menu="MainMenu1"):
     """The key script that reaches the window of that name through one of the
     main window's menus the way a keyboard user does; "|N" waits until N
-    menus are open. F10 opens the bar's first menu and the menu key the
-    context menu, each with no item chosen, so the first Down takes the first
-    item; Right moves along the bar to the next menu, open on its first item,
-    and opens a submenu on its first item."""
+    menus are open. F10 opens the bar's first menu with no item chosen, so
+    the first Down takes the first item; Right moves along the bar to the
+    next menu, open on its first item, and opens a submenu on its first item.
+    From the keyboard the context menu opens on its first item."""
     path = _menu_path(WINDOWS["Form1"]["menus"][menu], name)
     if menu == "MainMenu1":
         keys, along = ["F10", "|1"], path[0]
         keys += ["Right"] * along + ["Down"] * (path[1] + (0 if along else 1))
         open_menus, rest = 1, path[2:]
     else:
-        keys = ["Menu", "|1"] + ["Down"] * (path[0] + 1)
+        keys = ["Menu", "|1"] + ["Down"] * path[0]
         open_menus, rest = 1, path[1:]
     for position in rest:
         open_menus += 1

@@ -9,6 +9,7 @@
 #include "controls/memo.h"
 #include "controls/options.h"
 #include "kernel/form.h"
+#include "controls/menus.h"
 #include "styles/icon.h"
 #include "styles/style.h"
 #include "qtfaults.h"
@@ -19,6 +20,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QSet>
+#include <QtMath>
 #include <QtEndian>
 
 using qtfaults::ArrowRecorder;
@@ -50,6 +52,8 @@ private slots:
     void menuArrowsReachTheBaseStyleWithStablePalettes();
     void rolesFollowTheClass_data();
     void rolesFollowTheClass();
+    void menuBarLowerEdgeIsWhole_data();
+    void menuBarLowerEdgeIsWhole();
 };
 
 void TestStyles::iconDecodes()
@@ -156,6 +160,57 @@ void TestStyles::rolesFollowTheClass()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(iface);
     QCOMPARE(int(iface->role()), role);
+}
+
+void TestStyles::menuBarLowerEdgeIsWhole_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("96 ppi") << qreal(1);
+    QTest::newRow("120 ppi") << qreal(1.25);
+    QTest::newRow("144 ppi") << qreal(1.5);
+    QTest::newRow("192 ppi") << qreal(2);
+}
+
+void TestStyles::menuBarLowerEdgeIsWhole()
+{
+    // The bar's lower edge is one line under its items and the space after
+    // them; where Qt's scaling puts an item's end between two device
+    // pixels, neither side may leave that pixel out.
+    QFETCH(qreal, ratio);
+    TStyle style;
+    TMainMenu bar;
+    bar.setStyle(&style);
+    for (const char *caption : {"оглавление", "справка", "выход"})
+        bar.addAction(QString::fromUtf8(caption));
+    bar.resize(400, bar.sizeHint().height());
+    QImage image(QSize(qCeil(400 * ratio), qCeil(bar.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    bar.render(&image);
+
+    // The lowest row that is not the window colour all along is the edge.
+    const QRgb window = bar.palette().color(QPalette::Window).rgb();
+    int edge = -1;
+    for (int y = image.height() - 1; y >= 0 && edge < 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)).rgb() != window && qAlpha(image.pixel(x, y)) == 255) {
+                edge = y;
+                break;
+            }
+    QVERIFY(edge >= 0);
+    QList<int> breaks;
+    const QRgb line = image.pixel(0, edge);
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, edge) != line)
+            breaks.append(x);
+    QVERIFY2(breaks.isEmpty(), qPrintable(QString("breaks at x = %1 in row %2")
+                                              .arg([&] {
+                                                  QStringList l;
+                                                  for (int x : breaks)
+                                                      l.append(QString::number(x));
+                                                  return l.join(", ");
+                                              }())
+                                              .arg(edge)));
 }
 
 TEXTBOOK_TEST_MAIN(TestStyles)
