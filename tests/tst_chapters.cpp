@@ -14,10 +14,12 @@
 #include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
@@ -73,6 +75,8 @@ private slots:
     void textCannotBeChanged_data();
     void textCannotBeChanged();
     void selectAllAndCopy();
+    void editMenuFromTheKeyboard_data();
+    void editMenuFromTheKeyboard();
     void viewStateSurvivesClose();
     void longLinesWrapShortLinesStay();
     void lastLinesReachable_data();
@@ -314,6 +318,51 @@ void TestChapters::selectAllAndCopy()
     QString stored = QString::fromUtf8(file.readAll());
     stored.chop(1); // the file's last newline ends the last line
     QCOMPARE(QGuiApplication::clipboard()->text(), stored);
+}
+
+void TestChapters::editMenuFromTheKeyboard_data()
+{
+    QTest::addColumn<bool>("selection");
+    QTest::addColumn<QString>("highlighted");
+    // With nothing selected "Копировать" cannot be chosen.
+    QTest::newRow("nothing selected") << false << "Выделить всё";
+    QTest::newRow("text selected") << true << "Копировать";
+}
+
+void TestChapters::editMenuFromTheKeyboard()
+{
+    // Shift+F10 in a chapter's text: its edit menu hangs below the caret,
+    // inside the screen, on its first entry that can be chosen.
+    QFETCH(bool, selection);
+    QFETCH(QString, highlighted);
+    gl6->Show();
+    QVERIFY(QTest::qWaitForWindowActive(gl6));
+    QPlainTextEdit *box = viewOf(memoOf(gl6));
+    QTextCursor cursor(box->document());
+    cursor.setPosition(40);
+    if (selection)
+        cursor.setPosition(60, QTextCursor::KeepAnchor);
+    box->setTextCursor(cursor);
+    const QPoint belowCaret = box->viewport()->mapToGlobal(box->cursorRect().bottomLeft() + QPoint(0, 1));
+
+    // The menu runs a loop of its own: it is read, then closed, from there.
+    QString active;
+    QPoint corner;
+    bool onScreen = false;
+    QTimer::singleShot(0, [&] {
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTest::qWaitFor([menu] { return menu->activeAction() != nullptr; });
+        active = menu->activeAction() ? menu->activeAction()->text() : QString();
+        corner = menu->geometry().topLeft();
+        onScreen = menu->screen()->availableGeometry().contains(menu->geometry());
+        menu->close();
+    });
+    QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(active, highlighted);
+    QCOMPARE(corner, belowCaret);
+    QVERIFY(onScreen);
 }
 
 void TestChapters::viewStateSurvivesClose()

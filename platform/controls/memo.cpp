@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTextCursor>
 
@@ -21,7 +23,21 @@ protected:
         QAction *copy = menu.addAction(QStringLiteral("Копировать"), this, &QPlainTextEdit::copy);
         copy->setEnabled(textCursor().hasSelection());
         menu.addAction(QStringLiteral("Выделить всё"), this, &QPlainTextEdit::selectAll);
-        menu.exec(event->globalPos());
+        QPoint at = event->globalPos();
+        if (event->reason() == QContextMenuEvent::Keyboard) {
+            // From the keyboard the menu hangs below the caret rather than
+            // over it, and opens on its first entry that can be chosen, as
+            // the first Down would, so that a reader announces it.
+            at = viewport()->mapToGlobal(cursorRect().bottomLeft() + QPoint(0, 1));
+            QMetaObject::invokeMethod(
+                &menu,
+                [&menu] {
+                    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                    QCoreApplication::sendEvent(&menu, &down);
+                },
+                Qt::QueuedConnection);
+        }
+        menu.exec(at);
     }
 };
 
